@@ -1,0 +1,142 @@
+#include "platform/core/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/stdout_sinks.h>
+#include <spdlog/spdlog.h>
+
+namespace engine {
+
+struct LogCapture::State {
+    mutable std::mutex mutex;
+    std::vector<std::string> lines;
+};
+
+namespace {
+
+struct Sinks {
+    std::mutex mutex;
+    std::shared_ptr<spdlog::logger> stderrLogger;
+    std::shared_ptr<spdlog::logger> fileLogger;
+    LogLevel stderrLevel = LogLevel::Info;
+    std::vector<LogCapture*> captures;
+
+    Sinks()
+    {
+        auto sink = std::make_shared<spdlog::sinks::stderr_sink_mt>();
+        stderrLogger = std::make_shared<spdlog::logger>("longhaul", sink);
+        stderrLogger->set_pattern("%v");
+        stderrLogger->set_level(spdlog::level::trace);
+    }
+};
+
+Sinks& TheSinks()
+{
+    static Sinks sinks;
+    return sinks;
+}
+
+spdlog::level::level_enum ToSpd(LogLevel level)
+{
+    switch (level) {
+    case LogLevel::Debug: return spdlog::level::debug;
+    case LogLevel::Info: return spdlog::level::info;
+    case LogLevel::Warn: return spdlog::level::warn;
+    case LogLevel::Error: return spdlog::level::err;
+    }
+    return spdlog::level::info;
+}
+
+} // namespace
+
+void Log::Write(LogLevel level, std::string_view line)
+{
+    Sinks& sinks = TheSinks();
+    std::lock_guard lock(sinks.mutex);
+    if (level >= sinks.stderrLevel) sinks.stderrLogger->log(ToSpd(level), "{}", line);
+    if (sinks.fileLogger) {
+        sinks.fileLogger->log(ToSpd(level), "{}", line);
+        if (level >= LogLevel::Warn) sinks.fileLogger->flush();
+    }
+    for (LogCapture* capture : sinks.captures) capture->Add(line);
+}
+
+bool Log::OpenFile(const std::filesystem::path& file)
+{
+    Sinks& sinks = TheSinks();
+    std::lock_guard lock(sinks.mutex);
+    try {
+        auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(file.string(), true);
+        auto logger = std::make_shared<spdlog::logger>("longhaul-file", sink);
+        logger->set_pattern("%Y-%m-%d %H:%M:%S.%e %l %v");
+        logger->set_level(spdlog::level::trace);
+        logger->flush_on(spdlog::level::warn);
+        sinks.fileLogger = std::move(logger);
+        return true;
+    } catch (const spdlog::spdlog_ex& e) {
+        sinks.stderrLogger->error("log: {} cannot be opened ({}); logging to stderr only", file.string(), e.what());
+        return false;
+    }
+}
+
+void Log::CloseFile()
+{
+    Sinks& sinks = TheSinks();
+    std::lock_guard lock(sinks.mutex);
+    if (sinks.fileLogger) sinks.fileLogger->flush();
+    sinks.fileLogger.reset();
+}
+
+void Log::SetStderrLevel(LogLevel level)
+{
+    Sinks& sinks = TheSinks();
+    std::lock_guard lock(sinks.mutex);
+    sinks.stderrLevel = level;
+}
+
+LogCapture::LogCapture() : state(new State)
+{
+    Sinks& sinks = TheSinks();
+    std::lock_guard lock(sinks.mutex);
+    sinks.captures.push_back(this);
+}
+
+LogCapture::~LogCapture()
+{
+    {
+        Sinks& sinks = TheSinks();
+        std::lock_guard lock(sinks.mutex);
+        std::erase(sinks.captures, this);
+    }
+    delete state;
+}
+
+void LogCapture::Add(std::string_view line)
+{
+    std::lock_guard lock(state->mutex);
+    state->lines.emplace_back(line);
+}
+
+std::vector<std::string> LogCapture::Lines() const
+{
+    std::lock_guard lock(state->mutex);
+    return state->lines;
+}
+
+size_t LogCapture::Count(std::string_view text) const
+{
+    std::lock_guard lock(state->mutex);
+    return static_cast<size_t>(std::count_if(state->lines.begin(), state->lines.end(),
+        [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+}
+
+void LogCapture::Clear()
+{
+    std::lock_guard lock(state->mutex);
+    state->lines.clear();
+}
+
+} // namespace engine

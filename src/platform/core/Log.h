@@ -1,0 +1,70 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fmt/format.h>
+
+namespace engine {
+
+enum class LogLevel { Debug, Info, Warn, Error };
+
+/// The platform log: plain lines to stderr and to longhaul.log in the data folder.
+/// Lines start with the subsystem ("store: prefs.db ..."). Safe to call from any thread.
+class Log {
+public:
+    template <typename... Args>
+    static void Debug(fmt::format_string<Args...> format, Args&&... args)
+    {
+        Write(LogLevel::Debug, fmt::format(format, std::forward<Args>(args)...));
+    }
+    template <typename... Args>
+    static void Info(fmt::format_string<Args...> format, Args&&... args)
+    {
+        Write(LogLevel::Info, fmt::format(format, std::forward<Args>(args)...));
+    }
+    template <typename... Args>
+    static void Warn(fmt::format_string<Args...> format, Args&&... args)
+    {
+        Write(LogLevel::Warn, fmt::format(format, std::forward<Args>(args)...));
+    }
+    template <typename... Args>
+    static void Error(fmt::format_string<Args...> format, Args&&... args)
+    {
+        Write(LogLevel::Error, fmt::format(format, std::forward<Args>(args)...));
+    }
+
+    static void Write(LogLevel level, std::string_view line);
+
+    /// Starts copying every line into `file` (truncated first). Returns false, with a line on
+    /// stderr, when the file cannot be opened; logging to stderr goes on.
+    static bool OpenFile(const std::filesystem::path& file);
+    static void CloseFile();
+
+    /// Lines below this level are not printed on stderr (they still reach the file and captures).
+    static void SetStderrLevel(LogLevel level);
+};
+
+/// Collects every log line written while it lives; tests use it to check "one clear line".
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<std::string> Lines() const;
+    /// Number of captured lines that contain `text`.
+    size_t Count(std::string_view text) const;
+    void Clear();
+
+private:
+    friend class Log;
+    void Add(std::string_view line);
+    struct State;
+    State* state;
+};
+
+} // namespace engine
