@@ -1,1 +1,5 @@
-target_sources(longhaul_bench PRIVATE)
+target_sources(longhaul_bench PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/PrefsBench.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RoutineBench.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SceneBench.cpp
+)

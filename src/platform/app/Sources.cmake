@@ -1,1 +1,6 @@
-target_sources(engine PRIVATE)
+target_sources(engine PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/AppSubsystem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Application.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CommandLine.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WindowEvents.cpp
+)

@@ -42,10 +42,14 @@ Sinks& TheSinks()
 spdlog::level::level_enum ToSpd(LogLevel level)
 {
     switch (level) {
-    case LogLevel::Debug: return spdlog::level::debug;
-    case LogLevel::Info: return spdlog::level::info;
-    case LogLevel::Warn: return spdlog::level::warn;
-    case LogLevel::Error: return spdlog::level::err;
+    case LogLevel::Debug:
+        return spdlog::level::debug;
+    case LogLevel::Info:
+        return spdlog::level::info;
+    case LogLevel::Warn:
+        return spdlog::level::warn;
+    case LogLevel::Error:
+        return spdlog::level::err;
     }
     return spdlog::level::info;
 }
@@ -61,7 +65,8 @@ void Log::Write(LogLevel level, std::string_view line)
         sinks.fileLogger->log(ToSpd(level), "{}", line);
         if (level >= LogLevel::Warn) sinks.fileLogger->flush();
     }
-    for (LogCapture* capture : sinks.captures) capture->Add(line);
+    for (LogCapture* capture : sinks.captures)
+        capture->Add(line);
 }
 
 bool Log::OpenFile(const std::filesystem::path& file)
@@ -97,7 +102,8 @@ void Log::SetStderrLevel(LogLevel level)
     sinks.stderrLevel = level;
 }
 
-LogCapture::LogCapture() : state(new State)
+LogCapture::LogCapture()
+    : state(new State)
 {
     Sinks& sinks = TheSinks();
     std::lock_guard lock(sinks.mutex);

@@ -15,23 +15,19 @@ enum class LogLevel { Debug, Info, Warn, Error };
 /// Lines start with the subsystem ("store: prefs.db ..."). Safe to call from any thread.
 class Log {
 public:
-    template <typename... Args>
-    static void Debug(fmt::format_string<Args...> format, Args&&... args)
+    template <typename... Args> static void Debug(fmt::format_string<Args...> format, Args&&... args)
     {
         Write(LogLevel::Debug, fmt::format(format, std::forward<Args>(args)...));
     }
-    template <typename... Args>
-    static void Info(fmt::format_string<Args...> format, Args&&... args)
+    template <typename... Args> static void Info(fmt::format_string<Args...> format, Args&&... args)
     {
         Write(LogLevel::Info, fmt::format(format, std::forward<Args>(args)...));
     }
-    template <typename... Args>
-    static void Warn(fmt::format_string<Args...> format, Args&&... args)
+    template <typename... Args> static void Warn(fmt::format_string<Args...> format, Args&&... args)
     {
         Write(LogLevel::Warn, fmt::format(format, std::forward<Args>(args)...));
     }
-    template <typename... Args>
-    static void Error(fmt::format_string<Args...> format, Args&&... args)
+    template <typename... Args> static void Error(fmt::format_string<Args...> format, Args&&... args)
     {
         Write(LogLevel::Error, fmt::format(format, std::forward<Args>(args)...));
     }

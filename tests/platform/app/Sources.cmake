@@ -1,1 +1,4 @@
-target_sources(longhaul_tests PRIVATE)
+target_sources(longhaul_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ApplicationTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CommandLineTest.cpp
+)

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+/// What the command line asked for.
+struct AppOptions {
+    std::filesystem::path dataDir; ///< empty: the default data folder
+    std::string scene; ///< empty: the first scene of the build list
+    bool headless = false; ///< no window, no GL, no audio device; frames run flat out
+    bool offscreen = false; ///< render without a display server
+    int64_t frames = -1; ///< stop after this many frames; -1 runs until quit
+    float dt = 0.0f; ///< fixed frame time in seconds; 0 measures real time
+    std::filesystem::path screenshot; ///< PNG written after the last frame
+    std::filesystem::path dumpScene; ///< scene tree written as JSON after the last frame
+    std::optional<uint64_t> seed; ///< random seed; none seeds from the clock
+    int width = 1280; ///< window size in pixels
+    int height = 720;
+    bool touch = false; ///< touch controls even on the desktop
+    std::filesystem::path remoteConfig; ///< file that stands in for the remote configuration
+};
+
+} // namespace engine

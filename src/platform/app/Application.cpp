@@ -1,0 +1,172 @@
+#include "platform/app/Application.h"
+
+#include <cassert>
+#include <fstream>
+
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Random.h"
+#include "platform/render/Screen.h"
+#include "platform/scene/Layers.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneDump.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/scene/Templates.h"
+#include "platform/time/RoutineScheduler.h"
+#include "platform/time/Time.h"
+
+namespace engine {
+
+namespace {
+Application* current = nullptr;
+} // namespace
+
+Application::Application(AppOptions options)
+    : options(std::move(options))
+{
+    assert(!current && "Only one Application runs at a time.");
+    current = this;
+    limiter.SetTargetFrameRate(60);
+}
+
+Application::~Application()
+{
+    Finish();
+    current = nullptr;
+}
+
+Application* Application::Current() { return current; }
+
+void Application::Quit()
+{
+    if (current) current->quitRequested = true;
+}
+
+void Application::SetTargetFrameRate(int fps)
+{
+    if (current) current->limiter.SetTargetFrameRate(fps);
+}
+
+bool Application::IsHeadless() { return current && current->options.headless; }
+
+const AppOptions& Application::Options()
+{
+    static const AppOptions defaults;
+    return current ? current->options : defaults;
+}
+
+void Application::SendPause(bool paused)
+{
+    for (Scene* scene : SceneManager::LiveScenes())
+        scene->SendAppPause(paused);
+}
+
+bool Application::Start()
+{
+    if (started) return true;
+    started = true;
+    if (!options.dataDir.empty()) Paths::SetDataDir(options.dataDir);
+    Log::OpenFile(Paths::DataDir() / "longhaul.log");
+    if (options.seed)
+        Random::Seed(*options.seed);
+    else
+        Random::SeedFromTime();
+    Time::Reset();
+    Screen::SetWindowSize(options.width, options.height);
+    if (auto layers = Paths::Asset("config/layers.json"); std::filesystem::exists(layers))
+        (void)Layers::LoadConfig(layers);
+
+    for (AppSubsystem::Factory factory : AppSubsystem::Factories()) {
+        std::unique_ptr<AppSubsystem> subsystem = factory(options);
+        if (!subsystem) continue;
+        if (!subsystem->Start(options)) return false;
+        subsystems.push_back(std::move(subsystem));
+    }
+    if (!options.headless && subsystems.empty()) Log::Warn("app: this build has no window yet; running without one");
+
+    std::string scene = options.scene;
+    if (scene.empty() && !SceneManager::BuildList().empty()) scene = SceneManager::BuildList().front();
+    auto loaded = SceneManager::LoadNow(scene);
+    if (!loaded) {
+        Log::Error("{}", loaded.error());
+        return false;
+    }
+    lastFrame = std::chrono::steady_clock::now();
+    return true;
+}
+
+bool Application::Step()
+{
+    float realSeconds = options.dt;
+    auto now = std::chrono::steady_clock::now();
+    if (realSeconds <= 0.0f) realSeconds = std::chrono::duration<float>(now - lastFrame).count();
+    lastFrame = now;
+    Time::BeginFrame(realSeconds);
+
+    for (auto& subsystem : subsystems)
+        subsystem->PollEvents();
+    SceneManager::Update();
+
+    int fixedSteps = fixedClock.Advance(Time::Delta(), Time::FixedStep());
+    for (int i = 0; i < fixedSteps; ++i) {
+        Time::SetInFixedStep(true);
+        for (Scene* scene : SceneManager::LiveScenes())
+            scene->FixedStep();
+        for (auto& subsystem : subsystems)
+            subsystem->FixedStep();
+        Time::SetInFixedStep(false);
+    }
+    for (Scene* scene : SceneManager::LiveScenes())
+        scene->Frame();
+    RoutineScheduler::Main().Tick();
+    for (Scene* scene : SceneManager::LiveScenes())
+        scene->LateFrame();
+    for (auto& subsystem : subsystems)
+        subsystem->Render();
+
+    for (Scene* scene : SceneManager::LiveScenes())
+        scene->FlushDestroys();
+    Templates::Storage().FlushDestroys();
+    SceneManager::EndOfFrame();
+
+    ++framesRun;
+    for (auto& subsystem : subsystems)
+        if (subsystem->WantsQuit()) quitRequested = true;
+    if (options.frames >= 0 && framesRun >= options.frames) quitRequested = true;
+    // A headless run is a simulation: it runs as fast as the processor allows.
+    if (!options.headless && !quitRequested) limiter.SleepUntilNextFrame();
+    return !quitRequested;
+}
+
+void Application::Finish()
+{
+    if (!started || finished) return;
+    finished = true;
+    for (Scene* scene : SceneManager::LiveScenes())
+        scene->SendAppQuit();
+    for (auto& subsystem : subsystems)
+        subsystem->Finish(options);
+    if (!options.dumpScene.empty()) {
+        if (auto written = SceneDump::WriteFile(options.dumpScene); !written) Log::Error("app: {}", written.error());
+    }
+    SceneManager::UnloadAll();
+    Templates::Clear();
+    for (auto it = subsystems.rbegin(); it != subsystems.rend(); ++it)
+        (*it)->Shutdown();
+    subsystems.clear();
+    Log::Info("app: stopped after {} frames", framesRun);
+    Log::CloseFile();
+}
+
+int Application::Run()
+{
+    if (!Start()) {
+        Finish();
+        return 1;
+    }
+    while (Step()) { }
+    Finish();
+    return 0;
+}
+
+} // namespace engine

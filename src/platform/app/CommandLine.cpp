@@ -1,0 +1,51 @@
+#include "platform/app/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+namespace engine {
+
+tl::expected<CommandLine::Result, std::string> CommandLine::Parse(int argc, const char* const* argv)
+{
+    Result result;
+    AppOptions& o = result.options;
+    CLI::App app { "Longhaul: drive a truck between nine cities, take cargo jobs, get paid.", "longhaul" };
+    std::string dataDir, screenshot, dumpScene, remoteConfig;
+    uint64_t seed = 0;
+
+    app.add_option("--data-dir", dataDir, "Folder for saved state and the log (default ~/.local/share/longhaul)");
+    app.add_option("--scene", o.scene, "Scene to start in (a name from assets/scenes)");
+    auto* headless
+        = app.add_flag("--headless", o.headless, "No window, rendering or audio; frames run as fast as they can");
+    auto* offscreen = app.add_flag("--offscreen", o.offscreen, "Render without a display server");
+    headless->excludes(offscreen);
+    app.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
+    app.add_option("--dt", o.dt, "Fixed frame time in seconds (default: measured; 1/60 with --headless)")
+        ->check(CLI::Range(1e-5f, 1.0f));
+    app.add_option("--screenshot", screenshot, "Write a PNG of the last frame to FILE");
+    app.add_option("--dump-scene", dumpScene, "Write the scene tree as JSON to FILE after the last frame");
+    auto* seedOption = app.add_option("--seed", seed, "Seed of the random source");
+    app.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(320, 16384));
+    app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(200, 16384));
+    app.add_flag("--touch", o.touch, "Touch controls on the desktop (mouse as finger)");
+    app.add_option("--remote-config", remoteConfig, "File standing in for the remote configuration")
+        ->check(CLI::ExistingFile);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        result.helpText = app.help();
+        return result;
+    } catch (const CLI::ParseError& error) {
+        return tl::make_unexpected(std::string(error.what()));
+    }
+
+    o.dataDir = dataDir;
+    o.screenshot = screenshot;
+    o.dumpScene = dumpScene;
+    o.remoteConfig = remoteConfig;
+    if (seedOption->count() > 0) o.seed = seed;
+    if (o.headless && o.dt == 0.0f) o.dt = 1.0f / 60.0f;
+    return result;
+}
+
+} // namespace engine

@@ -1,0 +1,32 @@
+#include "platform/checks/CheckSpawner.h"
+
+#include "platform/core/Log.h"
+#include "platform/scene/Reflector.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Templates.h"
+
+namespace engine {
+
+REGISTER_COMPONENT(CheckSpawner)
+
+void CheckSpawner::Reflect(Reflector& r)
+{
+    r.Field("templateName", templateName);
+    r.Field("parent", parent);
+    r.Field("count", count);
+    r.Field("spacing", spacing);
+    r.Field("spawned", spawned);
+}
+
+void CheckSpawner::OnStart()
+{
+    GameObject* original = Templates::Load(templateName);
+    if (!original) return;
+    for (int32_t i = 0; i < count; ++i) {
+        GameObject* copy = gameObject().GetScene()->Clone(*original, parent.get());
+        copy->transform().SetLocalPosition(spacing * static_cast<float>(i));
+        ++spawned;
+    }
+}
+
+} // namespace engine

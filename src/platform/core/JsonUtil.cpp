@@ -1,0 +1,217 @@
+#include "platform/core/JsonUtil.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <system_error>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "platform/core/Math.h"
+
+namespace engine {
+
+namespace {
+
+using nlohmann::json;
+
+// The double nearest the float's shortest text, so that the JSON text stays short.
+double Tidy(float value)
+{
+    if (!std::isfinite(value)) return value;
+    char buffer[32];
+    auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    double tidy = value;
+    std::from_chars(buffer, written.ptr, tidy);
+    return tidy;
+}
+
+// What a value is, for error texts: "an object", "the text \"abc\"".
+std::string Describe(const json& value)
+{
+    switch (value.type()) {
+    case json::value_t::null:
+        return "null";
+    case json::value_t::object:
+        return "an object";
+    case json::value_t::array:
+        return fmt::format("an array of {}", value.size());
+    case json::value_t::string:
+        return fmt::format("the text {}", value.dump());
+    case json::value_t::boolean:
+        return value.get<bool>() ? "true" : "false";
+    default:
+        return value.dump();
+    }
+}
+
+template <int N> tl::expected<glm::vec<N, float>, std::string> ReadNumbers(const json& value)
+{
+    if (!value.is_array() || value.size() != N)
+        return tl::unexpected(fmt::format("expected an array of {} numbers, got {}", N, Describe(value)));
+    glm::vec<N, float> result;
+    for (int i = 0; i < N; ++i) {
+        const json& element = value[static_cast<size_t>(i)];
+        if (!element.is_number())
+            return tl::unexpected(fmt::format("element {} is {}, not a number", i, Describe(element)));
+        double number = element.get<double>();
+        if (!(std::abs(number) <= std::numeric_limits<float>::max()))
+            return tl::unexpected(fmt::format("element {} ({}) is out of range", i, element.dump()));
+        result[i] = static_cast<float>(number);
+    }
+    return result;
+}
+
+template <int N> json WriteNumbers(const glm::vec<N, float>& value)
+{
+    json array = json::array();
+    for (int i = 0; i < N; ++i)
+        array.push_back(Tidy(value[i]));
+    return array;
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+tl::expected<glm::vec4, std::string> ReadHexColor(std::string_view text)
+{
+    auto refuse
+        = [&] { return tl::unexpected(fmt::format("colour text \"{}\" is not \"#rrggbb\" or \"#rrggbbaa\"", text)); };
+    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return refuse();
+    glm::vec4 color(1.0f);
+    for (size_t channel = 0; channel * 2 + 1 < text.size(); ++channel) {
+        int high = HexDigit(text[channel * 2 + 1]);
+        int low = HexDigit(text[channel * 2 + 2]);
+        if (high < 0 || low < 0) return refuse();
+        color[static_cast<int>(channel)] = static_cast<float>(high * 16 + low) / 255.0f;
+    }
+    return color;
+}
+
+// 1-based line and byte column of the 0-based offset `at`.
+std::pair<size_t, size_t> LineAndColumn(std::string_view text, size_t at)
+{
+    at = std::min(at, text.size());
+    std::string_view before = text.substr(0, at);
+    size_t line = 1 + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
+    size_t lineStart = before.rfind('\n');
+    size_t column = lineStart == std::string_view::npos ? at + 1 : at - lineStart;
+    return { line, column };
+}
+
+// nlohmann's message without its "[json.exception.parse_error.101] parse error at line 1,
+// column 2: " head, since the line and column are given our way.
+std::string Reason(const char* what)
+{
+    std::string_view text(what);
+    size_t head = text.find("parse error");
+    if (head != std::string_view::npos) {
+        size_t colon = text.find(": ", head);
+        if (colon != std::string_view::npos) return std::string(text.substr(colon + 2));
+    }
+    size_t bracket = text.find("] ");
+    if (text.starts_with("[") && bracket != std::string_view::npos) return std::string(text.substr(bracket + 2));
+    return std::string(text);
+}
+
+// strerror may share one buffer between threads; scenes are loaded on a worker.
+std::string ErrnoText() { return std::error_code(errno, std::generic_category()).message(); }
+
+} // namespace
+
+JsonUtil::Result<glm::vec2> JsonUtil::ReadVec2(const json& value) { return ReadNumbers<2>(value); }
+
+JsonUtil::Result<glm::vec3> JsonUtil::ReadVec3(const json& value) { return ReadNumbers<3>(value); }
+
+JsonUtil::Result<glm::vec4> JsonUtil::ReadVec4(const json& value) { return ReadNumbers<4>(value); }
+
+JsonUtil::Result<glm::quat> JsonUtil::ReadQuat(const json& value)
+{
+    auto numbers = ReadNumbers<4>(value);
+    if (!numbers) return tl::unexpected(numbers.error());
+    glm::quat rotation(numbers->w, numbers->x, numbers->y, numbers->z);
+    float length = glm::length(rotation);
+    if (!(length > 1e-6f) || !std::isfinite(length))
+        return tl::unexpected(fmt::format("rotation {} has no direction", value.dump()));
+    return rotation / length;
+}
+
+JsonUtil::Result<glm::quat> JsonUtil::ReadEuler(const json& value)
+{
+    return ReadNumbers<3>(value).map([](const glm::vec3& degrees) { return Math::Euler(degrees); });
+}
+
+JsonUtil::Result<glm::vec4> JsonUtil::ReadColor(const json& value)
+{
+    if (value.is_string()) return ReadHexColor(value.get_ref<const std::string&>());
+    if (value.is_array() && value.size() == 3)
+        return ReadNumbers<3>(value).map([](const glm::vec3& rgb) { return glm::vec4(rgb, 1.0f); });
+    if (value.is_array() && value.size() == 4) return ReadNumbers<4>(value);
+    return tl::unexpected(
+        fmt::format("expected a colour as [r, g, b, a] numbers or \"#rrggbb\" text, got {}", Describe(value)));
+}
+
+json JsonUtil::WriteVec2(const glm::vec2& value) { return WriteNumbers<2>(value); }
+
+json JsonUtil::WriteVec3(const glm::vec3& value) { return WriteNumbers<3>(value); }
+
+json JsonUtil::WriteVec4(const glm::vec4& value) { return WriteNumbers<4>(value); }
+
+json JsonUtil::WriteQuat(const glm::quat& value)
+{
+    return WriteNumbers<4>(glm::vec4(value.x, value.y, value.z, value.w));
+}
+
+json JsonUtil::WriteEuler(const glm::quat& value) { return WriteNumbers<3>(Math::EulerAngles(value)); }
+
+json JsonUtil::WriteColor(const glm::vec4& value) { return WriteNumbers<4>(value); }
+
+json JsonUtil::WriteColorHex(const glm::vec4& value)
+{
+    int bytes[4];
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<int>(std::lround(Math::Clamp01(value[i]) * 255.0f));
+    if (bytes[3] == 255) return fmt::format("#{:02x}{:02x}{:02x}", bytes[0], bytes[1], bytes[2]);
+    return fmt::format("#{:02x}{:02x}{:02x}{:02x}", bytes[0], bytes[1], bytes[2], bytes[3]);
+}
+
+JsonUtil::Result<json> JsonUtil::LoadFile(const std::filesystem::path& path)
+{
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!file) return tl::unexpected(fmt::format("{}: cannot be opened ({})", path.string(), ErrnoText()));
+    std::string text;
+    char buffer[16384];
+    for (;;) {
+        size_t count = std::fread(buffer, 1, sizeof buffer, file.get());
+        text.append(buffer, count);
+        if (count < sizeof buffer) break;
+    }
+    if (std::ferror(file.get()))
+        return tl::unexpected(fmt::format("{}: cannot be read ({})", path.string(), ErrnoText()));
+    return Parse(text, path.string());
+}
+
+JsonUtil::Result<json> JsonUtil::Parse(std::string_view text, std::string_view name)
+{
+    try {
+        return json::parse(text.begin(), text.end());
+    } catch (const json::parse_error& error) {
+        // `byte` counts the characters read, so the offending one is at byte - 1
+        auto [line, column] = LineAndColumn(text, error.byte > 0 ? error.byte - 1 : 0);
+        return tl::unexpected(fmt::format("{}: line {}, column {}: {}", name, line, column, Reason(error.what())));
+    } catch (const json::exception& error) {
+        return tl::unexpected(fmt::format("{}: {}", name, Reason(error.what())));
+    }
+}
+
+} // namespace engine

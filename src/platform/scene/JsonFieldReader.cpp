@@ -1,0 +1,233 @@
+#include "platform/scene/JsonFieldReader.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+#include "platform/scene/CloneMap.h"
+#include "platform/scene/Scene.h"
+
+namespace engine {
+
+JsonFieldReader::JsonFieldReader(const nlohmann::json& in, Context context)
+    : context(std::move(context))
+{
+    stack.push_back(Frame { &in, 0, {} });
+}
+
+const nlohmann::json* JsonFieldReader::Take(std::string_view name)
+{
+    Frame& top = stack.back();
+    if (top.value->is_array()) {
+        if (top.next >= top.value->size()) return nullptr;
+        return &(*top.value)[top.next++];
+    }
+    if (!top.value->is_object()) return nullptr;
+    auto found = top.value->find(name);
+    if (found == top.value->end()) return nullptr;
+    top.seen.emplace_back(name);
+    return &*found;
+}
+
+void JsonFieldReader::Mismatch(std::string_view name, const char* expected) const
+{
+    Log::Warn(
+        "scene: {}: {}: field '{}' should be {}; kept its default", context.source, context.where, name, expected);
+}
+
+void JsonFieldReader::Field(std::string_view name, bool& value)
+{
+    const nlohmann::json* in = Take(name);
+    if (!in || !ReadsValues()) return;
+    if (in->is_boolean())
+        value = in->get<bool>();
+    else
+        Mismatch(name, "true or false");
+}
+
+void JsonFieldReader::Field(std::string_view name, int32_t& value)
+{
+    const nlohmann::json* in = Take(name);
+    if (!in || !ReadsValues()) return;
+    if (in->is_number_integer() && in->get<int64_t>() >= INT32_MIN && in->get<int64_t>() <= INT32_MAX)
+        value = in->get<int32_t>();
+    else
+        Mismatch(name, "a whole number");
+}
+
+void JsonFieldReader::Field(std::string_view name, int64_t& value)
+{
+    const nlohmann::json* in = Take(name);
+    if (!in || !ReadsValues()) return;
+    if (in->is_number_integer())
+        value = in->get<int64_t>();
+    else
+        Mismatch(name, "a whole number");
+}
+
+void JsonFieldReader::Field(std::string_view name, float& value)
+{
+    const nlohmann::json* in = Take(name);
+    if (!in || !ReadsValues()) return;
+    if (in->is_number())
+        value = in->get<float>();
+    else
+        Mismatch(name, "a number");
+}
+
+void JsonFieldReader::Field(std::string_view name, double& value)
+{
+    const nlohmann::json* in = Take(name);
+    if (!in || !ReadsValues()) return;
+    if (in->is_number())
+        value = in->get<double>();
+    else
+        Mismatch(name, "a number");
+}
+
+void JsonFieldReader::Field(std::string_view name, std::string& value)
+{
+    const nlohmann::json* in = Take(name);
+    if (!in || !ReadsValues()) return;
+    if (in->is_string())
+        value = in->get<std::string>();
+    else
+        Mismatch(name, "a text");
+}
+
+template <class Vec>
+void JsonFieldReader::ReadFloats(std::string_view name, Vec& value, int count, const char* expected)
+{
+    const nlohmann::json* in = Take(name);
+    if (!in || !ReadsValues()) return;
+    if (!in->is_array() || in->size() != static_cast<size_t>(count)
+        || !std::all_of(in->begin(), in->end(), [](const nlohmann::json& v) { return v.is_number(); })) {
+        Mismatch(name, expected);
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+        value[i] = (*in)[static_cast<size_t>(i)].get<float>();
+}
+
+void JsonFieldReader::Field(std::string_view name, glm::vec2& value) { ReadFloats(name, value, 2, "[x, y]"); }
+void JsonFieldReader::Field(std::string_view name, glm::vec3& value) { ReadFloats(name, value, 3, "[x, y, z]"); }
+void JsonFieldReader::Field(std::string_view name, glm::vec4& value) { ReadFloats(name, value, 4, "[x, y, z, w]"); }
+
+void JsonFieldReader::Field(std::string_view name, glm::quat& value)
+{
+    glm::vec4 raw(value.x, value.y, value.z, value.w);
+    ReadFloats(name, raw, 4, "[x, y, z, w]");
+    value = glm::quat(raw.w, raw.x, raw.y, raw.z);
+}
+
+GameObject* JsonFieldReader::ResolvePath(std::string_view path) const
+{
+    if (!path.empty() && path.front() == '/') {
+        if (context.findAbsolute) return context.findAbsolute(path);
+        return context.base ? context.base->GetScene()->Find(path) : nullptr;
+    }
+    return context.base ? context.base->Find(path) : nullptr;
+}
+
+void JsonFieldReader::Field(std::string_view name, const RefField& ref)
+{
+    const nlohmann::json* in = Take(name);
+    if (!in || !ReadsReferences()) return;
+    if (in->is_null()) {
+        *ref.id = {};
+        return;
+    }
+    if (context.refs == JsonFieldWriter::RefStyle::Id) {
+        if (!in->is_array() || in->size() != 2) return;
+        ObjectId original { (*in)[0].get<uint32_t>(), (*in)[1].get<uint32_t>() };
+        Object* copy = context.map ? context.map->CopyOf(original) : nullptr;
+        *ref.id = copy ? copy->Id() : original;
+        return;
+    }
+    if (!in->is_string()) {
+        Mismatch(name, "a path text or null");
+        return;
+    }
+    std::string_view path = in->get_ref<const std::string&>();
+    // A dumped component reference carries its type after a colon; the field's type decides.
+    if (auto colon = path.rfind(':'); colon != std::string_view::npos) path = path.substr(0, colon);
+    GameObject* object = ResolvePath(path);
+    Object* target = nullptr;
+    if (object) {
+        switch (ref.kind) {
+        case RefField::Kind::GameObject:
+            target = object;
+            break;
+        case RefField::Kind::Transform:
+            target = &object->transform();
+            break;
+        case RefField::Kind::Component:
+            target = ref.findOn(*object);
+            break;
+        }
+    }
+    if (!target) {
+        Log::Warn("scene: {}: {}: field '{}' points at '{}', which {}", context.source, context.where, name, path,
+            object ? "has no component of the field's type" : "does not exist");
+        *ref.id = {};
+        return;
+    }
+    *ref.id = target->Id();
+}
+
+void JsonFieldReader::Field(std::string_view name, CustomField& custom)
+{
+    const nlohmann::json* in = Take(name);
+    if (!in || !ReadsValues()) return;
+    if (!custom.FromJson(*in)) Mismatch(name, "a value of its kind");
+}
+
+bool JsonFieldReader::BeginObject(std::string_view name)
+{
+    const nlohmann::json* in = Take(name);
+    if (!in) return false;
+    if (!in->is_object()) {
+        if (ReadsValues()) Mismatch(name, "an object");
+        return false;
+    }
+    stack.push_back(Frame { in, 0, {} });
+    return true;
+}
+
+void JsonFieldReader::EndObject()
+{
+    if (ReadsValues()) ReportUnknown(stack.back());
+    stack.pop_back();
+}
+
+bool JsonFieldReader::BeginArray(std::string_view name, size_t& size)
+{
+    const nlohmann::json* in = Take(name);
+    if (!in) return false;
+    if (!in->is_array()) {
+        if (ReadsValues()) Mismatch(name, "a list");
+        return false;
+    }
+    size = in->size();
+    stack.push_back(Frame { in, 0, {} });
+    return true;
+}
+
+void JsonFieldReader::EndArray() { stack.pop_back(); }
+
+void JsonFieldReader::ReportUnknown(const Frame& frame) const
+{
+    if (!frame.value->is_object()) return;
+    for (auto it = frame.value->begin(); it != frame.value->end(); ++it) {
+        const std::string& key = it.key();
+        if (std::find(frame.seen.begin(), frame.seen.end(), key) != frame.seen.end()) continue;
+        if (&frame == &stack.front() && std::find(ignored.begin(), ignored.end(), key) != ignored.end()) continue;
+        Log::Warn("scene: {}: {}: no field is called '{}'", context.source, context.where, key);
+    }
+}
+
+void JsonFieldReader::Finish()
+{
+    if (ReadsValues()) ReportUnknown(stack.front());
+}
+
+} // namespace engine

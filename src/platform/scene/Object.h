@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace engine {
+
+/// Identity of an engine object: a slot in the object table and the generation of that slot.
+/// A destroyed object's slot gets a new generation, so old ids stop resolving.
+struct ObjectId {
+    uint32_t index = 0; ///< 0 is never used: an id of 0 is "no object"
+    uint32_t generation = 0;
+
+    explicit operator bool() const { return index != 0; }
+    friend bool operator==(const ObjectId&, const ObjectId&) = default;
+};
+
+struct ObjectIdHash {
+    size_t operator()(const ObjectId& id) const noexcept
+    {
+        return std::hash<uint64_t>()((uint64_t(id.generation) << 32) | id.index);
+    }
+};
+
+/// Base of everything a handle can point at: game objects, transforms and components.
+/// Registers itself in the object table for its lifetime. Main thread only.
+class Object {
+public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    ObjectId Id() const { return id; }
+
+    /// The live object with this id, or null once it has been destroyed.
+    static Object* Resolve(ObjectId id);
+    /// Number of live objects (all scenes, templates included); for tests and figures.
+    static size_t LiveCount();
+
+private:
+    ObjectId id;
+};
+
+} // namespace engine

@@ -1,0 +1,143 @@
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/scene/ObjRef.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Component;
+
+/// A reference field seen by a reflector: the handle's id slot and what it may point at.
+struct RefField {
+    enum class Kind { GameObject, Transform, Component };
+    ObjectId* id;
+    Kind kind;
+    /// For component references: the component of the right type on an object, or null.
+    Object* (*findOn)(GameObject& object) = nullptr;
+    /// Whether `object` is of the field's type.
+    bool (*accepts)(Object* object) = nullptr;
+};
+
+/// A field type the reflector does not know, written and read as JSON by the type itself
+/// (materials, clips and other assets named by text). The type provides
+/// `void ToJson(nlohmann::json&) const` and `bool FromJson(const nlohmann::json&)`.
+class CustomField {
+public:
+    virtual ~CustomField() = default;
+    virtual void ToJson(nlohmann::json& out) const = 0;
+    virtual bool FromJson(const nlohmann::json& in) = 0;
+};
+
+template <class T>
+concept Reflectable = requires(T& value, class Reflector& reflector)
+{
+    value.Reflect(reflector);
+};
+
+template <class T>
+concept JsonConvertible = requires(T& value, const T& constValue, nlohmann::json& out, const nlohmann::json& in)
+{
+    constValue.ToJson(out);
+    {
+        value.FromJson(in)
+        } -> std::convertible_to<bool>;
+};
+
+/// Visits the scene-set fields of a component. Each component lists its fields once, in
+/// `Reflect(Reflector&)`; that one list serves loading from documents, cloning and the debug dump.
+///     void Reflect(Reflector& r) override { r.Field("speed", speed); r.Field("target", target); }
+class Reflector {
+public:
+    virtual ~Reflector() = default;
+
+    virtual void Field(std::string_view name, bool& value) = 0;
+    virtual void Field(std::string_view name, int32_t& value) = 0;
+    virtual void Field(std::string_view name, int64_t& value) = 0;
+    virtual void Field(std::string_view name, float& value) = 0;
+    virtual void Field(std::string_view name, double& value) = 0;
+    virtual void Field(std::string_view name, std::string& value) = 0;
+    virtual void Field(std::string_view name, glm::vec2& value) = 0;
+    virtual void Field(std::string_view name, glm::vec3& value) = 0;
+    virtual void Field(std::string_view name, glm::vec4& value) = 0;
+    virtual void Field(std::string_view name, glm::quat& value) = 0;
+    virtual void Field(std::string_view name, const RefField& ref) = 0;
+    virtual void Field(std::string_view name, CustomField& custom) = 0;
+
+    /// Structured values. Begin returns false when the value is to be skipped (for example a
+    /// reader whose document does not name it); End is called only after a true Begin.
+    virtual bool BeginObject(std::string_view name) = 0;
+    virtual void EndObject() = 0;
+    /// `size` is the container's current size; a reader sets it to the document's size.
+    virtual bool BeginArray(std::string_view name, size_t& size) = 0;
+    virtual void EndArray() = 0;
+
+    template <class T> void Field(std::string_view name, ObjRef<T>& ref) { Field(name, MakeRefField(ref)); }
+
+    template <class E>
+    requires std::is_enum_v<E>
+    void Field(std::string_view name, E& value)
+    {
+        auto raw = static_cast<int32_t>(value);
+        Field(name, raw);
+        value = static_cast<E>(raw);
+    }
+
+    template <Reflectable T> void Field(std::string_view name, T& value)
+    {
+        if (BeginObject(name)) {
+            value.Reflect(*this);
+            EndObject();
+        }
+    }
+
+    template <JsonConvertible T>
+    requires(!Reflectable<T>) void Field(std::string_view name, T& value)
+    {
+        struct Adapter final : CustomField {
+            T& target;
+            explicit Adapter(T& t)
+                : target(t)
+            {
+            }
+            void ToJson(nlohmann::json& out) const override { target.ToJson(out); }
+            bool FromJson(const nlohmann::json& in) override { return target.FromJson(in); }
+        } adapter(value);
+        Field(name, static_cast<CustomField&>(adapter));
+    }
+
+    template <class T> void Field(std::string_view name, std::vector<T>& values)
+    {
+        size_t size = values.size();
+        if (!BeginArray(name, size)) return;
+        values.resize(size);
+        for (size_t i = 0; i < size; ++i) {
+            if constexpr (std::is_same_v<T, bool>) {
+                bool element = values[i];
+                Field({}, element);
+                values[i] = element;
+            } else {
+                Field({}, values[i]);
+            }
+        }
+        EndArray();
+    }
+
+private:
+    template <class T> static RefField MakeRefField(ObjRef<T>& ref);
+};
+
+} // namespace engine
+
+#include "platform/scene/ReflectorRefs.h"

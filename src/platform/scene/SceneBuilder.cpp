@@ -1,0 +1,283 @@
+#include "platform/scene/SceneBuilder.h"
+
+#include <algorithm>
+
+#include "platform/core/JsonUtil.h"
+#include "platform/core/Log.h"
+#include "platform/core/Math.h"
+#include "platform/scene/JsonFieldReader.h"
+#include "platform/scene/Layers.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Templates.h"
+
+namespace engine {
+
+namespace {
+
+const char* const kNodeKeys[] = { "name", "tag", "layer", "active", "position", "rotation", "scale", "components",
+    "children", "template", "overrides" };
+
+bool IsNodeKey(const std::string& key)
+{
+    return std::find(std::begin(kNodeKeys), std::end(kNodeKeys), key) != std::end(kNodeKeys);
+}
+
+} // namespace
+
+SceneBuilder::SceneBuilder(Scene& scene, std::string source)
+    : scene(scene)
+    , source(std::move(source))
+{
+}
+
+size_t SceneBuilder::CountNodes(const nlohmann::json& node)
+{
+    size_t count = 1;
+    if (auto children = node.find("children"); children != node.end() && children->is_array())
+        for (const auto& child : *children)
+            count += CountNodes(child);
+    return count;
+}
+
+void SceneBuilder::Add(std::shared_ptr<const nlohmann::json> document, const nlohmann::json& nodes, GameObject* parent)
+{
+    documents.push_back(std::move(document));
+    if (nodes.is_object()) {
+        work.insert(work.begin(), { &nodes, parent, true });
+        total += CountNodes(nodes);
+        return;
+    }
+    if (!nodes.is_array()) {
+        Log::Error("scene: {}: objects should be a list of nodes", source);
+        return;
+    }
+    // The work list is a stack: queue in reverse so nodes are built in document order.
+    std::vector<Work> queued;
+    for (const auto& node : nodes) {
+        queued.push_back({ &node, parent, true });
+        total += CountNodes(node);
+    }
+    work.insert(work.begin(), queued.rbegin(), queued.rend());
+}
+
+bool SceneBuilder::Step(size_t budget)
+{
+    while (!work.empty() && budget-- > 0) {
+        Work next = work.back();
+        work.pop_back();
+        GameObject* parent = next.parent.get();
+        if (next.parent.Id() && !parent) continue; // its parent failed to build
+        GameObject* object = BuildNode(*next.node, parent);
+        ++built;
+        if (object && next.top) roots.emplace_back(object);
+    }
+    return work.empty();
+}
+
+GameObject* SceneBuilder::BuildNode(const nlohmann::json& node, GameObject* parent)
+{
+    if (!node.is_object()) {
+        Log::Error("scene: {}: a node under '{}' is not an object", source, parent ? parent->Path() : "the root");
+        return nullptr;
+    }
+    for (auto it = node.begin(); it != node.end(); ++it)
+        if (!IsNodeKey(it.key()))
+            Log::Warn("scene: {}: node '{}' has an unknown key '{}'", source, node.value("name", "?"), it.key());
+
+    GameObject* object = nullptr;
+    bool instance = node.contains("template");
+    if (instance) {
+        const auto& templateName = node["template"];
+        if (!templateName.is_string()) {
+            Log::Error("scene: {}: node '{}': template should be a name", source, node.value("name", "?"));
+            return nullptr;
+        }
+        GameObject* original = Templates::Load(templateName.get<std::string>());
+        if (!original) {
+            Log::Error("scene: {}: node '{}': template '{}' is not available; node skipped", source,
+                node.value("name", "?"), templateName.get<std::string>());
+            return nullptr;
+        }
+        object = scene.CloneInactive(*original, parent);
+    } else {
+        auto name = node.find("name");
+        object = scene.NewObject(
+            name != node.end() && name->is_string() ? name->get<std::string>() : "GameObject", parent);
+    }
+    ApplyProperties(node, *object);
+
+    if (auto overrides = node.find("overrides"); overrides != node.end()) {
+        if (!overrides->is_object()) {
+            Log::Error("scene: {}: '{}': overrides should map child paths to changes", source, object->Path());
+        } else {
+            for (auto it = overrides->begin(); it != overrides->end(); ++it) {
+                GameObject* target = object->Find(it.key());
+                if (!target || !it.value().is_object()) {
+                    Log::Warn("scene: {}: '{}': override of '{}' has no such child", source, object->Path(), it.key());
+                    continue;
+                }
+                ApplyProperties(it.value(), *target);
+                QueueChildren(it.value(), *target);
+            }
+        }
+    }
+    QueueChildren(node, *object);
+    return object;
+}
+
+void SceneBuilder::QueueChildren(const nlohmann::json& node, GameObject& object)
+{
+    auto children = node.find("children");
+    if (children == node.end()) return;
+    if (!children->is_array()) {
+        Log::Error("scene: {}: '{}': children should be a list", source, object.Path());
+        return;
+    }
+    for (auto it = children->rbegin(); it != children->rend(); ++it)
+        work.push_back({ &*it, &object, false });
+}
+
+void SceneBuilder::ApplyProperties(const nlohmann::json& node, GameObject& object)
+{
+    if (auto name = node.find("name"); name != node.end() && name->is_string())
+        object.SetName(name->get<std::string>());
+    if (auto tag = node.find("tag"); tag != node.end() && tag->is_string()) object.SetTag(tag->get<std::string>());
+    if (auto layer = node.find("layer"); layer != node.end()) {
+        int value = -1;
+        if (layer->is_string())
+            value = Layers::NameToLayer(layer->get<std::string>());
+        else if (layer->is_number_integer())
+            value = layer->get<int>();
+        if (value < 0 || value >= Layers::kCount)
+            Log::Warn("scene: {}: '{}': unknown layer {}", source, object.Path(), layer->dump());
+        else
+            object.SetLayer(value);
+    }
+    if (auto active = node.find("active"); active != node.end() && active->is_boolean())
+        object.selfActive = active->get<bool>();
+
+    Transform& transform = object.transform();
+    if (auto position = node.find("position"); position != node.end()) {
+        if (auto value = JsonUtil::ReadVec3(*position))
+            transform.SetLocalPosition(*value);
+        else
+            Log::Warn("scene: {}: '{}': position should be [x, y, z]", source, object.Path());
+    }
+    if (auto rotation = node.find("rotation"); rotation != node.end()) {
+        if (rotation->is_array() && rotation->size() == 4) {
+            if (auto value = JsonUtil::ReadQuat(*rotation)) transform.SetLocalRotation(*value);
+        } else if (auto euler = JsonUtil::ReadVec3(*rotation)) {
+            transform.SetLocalRotation(Math::Euler(*euler));
+        } else {
+            Log::Warn(
+                "scene: {}: '{}': rotation should be Euler degrees [x, y, z] or [x, y, z, w]", source, object.Path());
+        }
+    }
+    if (auto scale = node.find("scale"); scale != node.end()) {
+        if (scale->is_number())
+            transform.SetLocalScale(glm::vec3(scale->get<float>()));
+        else if (auto value = JsonUtil::ReadVec3(*scale))
+            transform.SetLocalScale(*value);
+        else
+            Log::Warn("scene: {}: '{}': scale should be [x, y, z] or a number", source, object.Path());
+    }
+    if (auto components = node.find("components"); components != node.end()) {
+        if (!components->is_array())
+            Log::Error("scene: {}: '{}': components should be a list", source, object.Path());
+        else
+            ApplyComponents(*components, object);
+    }
+}
+
+void SceneBuilder::ApplyComponents(const nlohmann::json& list, GameObject& object)
+{
+    // The n-th entry of a type meets the n-th existing component of that type (from a template),
+    // so instances override fields in place; further entries add components.
+    std::vector<std::pair<const ComponentType*, size_t>> seen;
+    for (const auto& entry : list) {
+        auto typeName = entry.is_object() ? entry.find("type") : entry.end();
+        if (!entry.is_object() || typeName == entry.end() || !typeName->is_string()) {
+            Log::Error("scene: {}: '{}': a component entry has no type", source, object.Path());
+            continue;
+        }
+        const ComponentType* type = ComponentType::Find(typeName->get<std::string>());
+        if (!type) {
+            Log::Error(
+                "scene: {}: '{}': unknown component type '{}'", source, object.Path(), typeName->get<std::string>());
+            continue;
+        }
+        auto counter = std::find_if(seen.begin(), seen.end(), [&](auto& s) { return s.first == type; });
+        size_t occurrence = counter == seen.end() ? 0 : ++counter->second;
+        if (counter == seen.end()) seen.emplace_back(type, 0);
+
+        Component* component = nullptr;
+        size_t index = 0;
+        for (const auto& existing : object.Components())
+            if (&existing->Type() == type && index++ == occurrence) {
+                component = existing.get();
+                break;
+            }
+        if (!component) component = object.Add(*type);
+        if (!component) continue;
+        if (auto enabled = entry.find("enabled"); enabled != entry.end() && enabled->is_boolean())
+            component->isEnabled = enabled->get<bool>();
+
+        JsonFieldReader::Context context;
+        context.pass = JsonFieldReader::Pass::Values;
+        context.base = &object;
+        context.source = source;
+        context.where = object.Path() + ": " + type->Name();
+        JsonFieldReader reader(entry, context);
+        reader.Ignore({ "type", "enabled" });
+        component->Reflect(reader);
+        reader.Finish();
+        pendingRefs.push_back({ component, &entry, context.where });
+    }
+}
+
+void SceneBuilder::Finish()
+{
+    std::vector<GameObject*> top = Roots();
+    for (const PendingRefs& pending : pendingRefs) {
+        Component* component = pending.component.get();
+        if (!component) continue;
+        JsonFieldReader::Context context;
+        context.pass = JsonFieldReader::Pass::References;
+        context.base = &component->gameObject();
+        context.source = source;
+        context.where = pending.where;
+        // "/A/B" names a top node of this document first, then anything in the scene.
+        context.findAbsolute = [this, &top](std::string_view path) -> GameObject* {
+            std::string_view rest = path;
+            while (!rest.empty() && rest.front() == '/')
+                rest.remove_prefix(1);
+            size_t slash = rest.find('/');
+            std::string_view first = rest.substr(0, slash);
+            for (GameObject* root : top) {
+                if (root->Name() != first) continue;
+                if (slash == std::string_view::npos) return root;
+                if (GameObject* found = root->Find(rest.substr(slash + 1))) return found;
+            }
+            return scene.Find(path);
+        };
+        JsonFieldReader reader(*pending.fields, std::move(context));
+        component->Reflect(reader);
+    }
+    pendingRefs.clear();
+}
+
+void SceneBuilder::Activate()
+{
+    for (GameObject* root : Roots())
+        scene.ApplyActivation(*root);
+}
+
+std::vector<GameObject*> SceneBuilder::Roots() const
+{
+    std::vector<GameObject*> list;
+    for (const auto& root : roots)
+        if (GameObject* object = root.get()) list.push_back(object);
+    return list;
+}
+
+} // namespace engine

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json.hpp>
+#include <tl/expected.hpp>
+
+namespace engine {
+
+class Scene;
+
+/// The debug picture of the live scenes: every object in hierarchy order with its path, active
+/// flags, tag, layer, local and world position, and its components with their reflected fields.
+class SceneDump {
+public:
+    static nlohmann::json Dump(const Scene& scene);
+    /// Every live scene: {"frame": N, "time": s, "scenes": [{"name", "objects": [...]}]}.
+    static nlohmann::json DumpLive();
+    [[nodiscard]] static tl::expected<void, std::string> WriteFile(const std::filesystem::path& file);
+};
+
+} // namespace engine

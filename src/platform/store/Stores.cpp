@@ -1,0 +1,191 @@
+#include "platform/store/Stores.h"
+
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <system_error>
+
+#include <sodium.h>
+
+#include "platform/core/Log.h"
+#include "platform/store/Database.h"
+#include "platform/store/DeviceSecret.h"
+#include "platform/store/ObscuredStore.h"
+#include "platform/store/PlainStore.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct OpenStores {
+    // Declared first so it closes last, after the statements of the stores are finalised.
+    std::unique_ptr<Database> db;
+    std::unique_ptr<PlainStore> plain;
+    std::unique_ptr<ObscuredStore> obscured;
+};
+
+std::unique_ptr<OpenStores>& Current()
+{
+    static std::unique_ptr<OpenStores> stores;
+    return stores;
+}
+
+std::string Timestamp()
+{
+    std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%S", &local);
+    return text;
+}
+
+bool Exists(const fs::path& path)
+{
+    std::error_code error;
+    return fs::symlink_status(path, error).type() != fs::file_type::not_found && !error;
+}
+
+/// Renames `file` (with the journal files SQLite keeps beside it) to "<file>.damaged-<time>";
+/// a journal left behind would be replayed into the fresh database.
+tl::expected<fs::path, std::string> MoveAside(const fs::path& file)
+{
+    static constexpr const char* kCompanions[] = { "-wal", "-shm", "-journal" };
+    const std::string base = file.string() + ".damaged-" + Timestamp();
+    fs::path aside = base;
+    for (int n = 2; Exists(aside) || Exists(aside.string() + "-wal"); ++n)
+        aside = base + "-" + std::to_string(n);
+
+    std::error_code error;
+    fs::rename(file, aside, error);
+    if (error) return tl::unexpected(error.message());
+    for (const char* companion : kCompanions) {
+        fs::path from = file.string() + companion;
+        if (!Exists(from)) continue;
+        fs::rename(from, aside.string() + companion, error);
+        if (error) return tl::unexpected(from.string() + ": " + error.message());
+    }
+    return aside;
+}
+
+Database::Error Unavailable(std::string reason)
+{
+    return Database::Error { Database::Failure::Unavailable, std::move(reason) };
+}
+
+/// A missing or unreadable secret: the secret is moved aside (when there is a file), and so is the
+/// database when it holds values that only the lost secret could open. Then a new secret is made.
+tl::expected<DeviceSecret, Database::Error> ReplaceSecret(
+    const fs::path& secretFile, const DeviceSecret::Error& problem, std::unique_ptr<Database>& db)
+{
+    auto hasEntries = ObscuredStore::HasEntries(*db);
+    if (!hasEntries) return tl::unexpected(hasEntries.error());
+
+    std::string line = "store: " + secretFile.string() + " " + problem.reason;
+    if (problem.problem == DeviceSecret::Problem::Unreadable) {
+        auto aside = MoveAside(secretFile);
+        if (!aside)
+            return tl::unexpected(Unavailable(
+                secretFile.string() + " " + problem.reason + " and cannot be moved aside (" + aside.error() + ")"));
+        line += "; moved to " + aside->string();
+    }
+    if (*hasEntries) {
+        const fs::path dbFile = db->File();
+        db.reset();
+        auto aside = MoveAside(dbFile);
+        if (!aside)
+            return tl::unexpected(Unavailable(dbFile.string() + " cannot be moved aside (" + aside.error() + ")"));
+        line += "; " + dbFile.string() + ", whose values it sealed, moved to " + aside->string();
+        auto reopened = Database::Open(dbFile);
+        if (!reopened) return tl::unexpected(reopened.error());
+        db = std::move(*reopened);
+    }
+
+    auto created = DeviceSecret::Create(secretFile);
+    if (!created) return tl::unexpected(Unavailable(secretFile.string() + " " + created.error()));
+    if (problem.problem == DeviceSecret::Problem::Missing && !*hasEntries)
+        Log::Info("store: created {}", secretFile.string());
+    else
+        Log::Warn("{}; starting with defaults", line);
+    return std::move(*created);
+}
+
+tl::expected<std::unique_ptr<OpenStores>, Database::Error> Build(const fs::path& dataDir)
+{
+    const fs::path dbFile = dataDir / Stores::kDatabaseFile;
+    const fs::path secretFile = dataDir / Stores::kSecretFile;
+    auto stores = std::make_unique<OpenStores>();
+
+    auto db = Database::Open(dbFile);
+    if (!db) return tl::unexpected(db.error());
+    stores->db = std::move(*db);
+
+    auto loaded = DeviceSecret::Load(secretFile);
+    auto secret = loaded ? tl::expected<DeviceSecret, Database::Error>(std::move(*loaded))
+                         : ReplaceSecret(secretFile, loaded.error(), stores->db);
+    if (!secret) return tl::unexpected(secret.error());
+
+    auto plain = PlainStore::Load(*stores->db);
+    if (!plain) return tl::unexpected(plain.error());
+    stores->plain = std::move(*plain);
+
+    auto obscured = ObscuredStore::Load(*stores->db, *secret, *stores->plain);
+    if (!obscured) return tl::unexpected(obscured.error());
+    stores->obscured = std::move(*obscured);
+    return stores;
+}
+
+tl::unexpected<std::string> Failed(std::string line)
+{
+    Log::Error("{}", line);
+    return tl::unexpected(std::move(line));
+}
+
+} // namespace
+
+tl::expected<void, std::string> Stores::Open(const fs::path& dataDir)
+{
+    Close();
+    std::error_code error;
+    fs::create_directories(dataDir, error);
+    if (error) return Failed("store: data folder " + dataDir.string() + " cannot be created (" + error.message() + ")");
+    if (sodium_init() < 0) return Failed("store: libsodium cannot start");
+
+    const fs::path dbFile = dataDir / kDatabaseFile;
+    std::unique_ptr<OpenStores> stores;
+    // A damaged file is moved aside once; a fresh one that fails too is beyond saving here.
+    for (int attempt = 0;; ++attempt) {
+        auto built = Build(dataDir);
+        if (built) {
+            stores = std::move(*built);
+            break;
+        }
+        const Database::Error& failure = built.error();
+        if (failure.failure != Database::Failure::Damaged || attempt > 0)
+            return Failed("store: " + dbFile.string() + " cannot be opened (" + failure.reason + ")");
+        auto aside = MoveAside(dbFile);
+        if (!aside)
+            return Failed("store: " + dbFile.string() + " is damaged (" + failure.reason
+                + ") and cannot be moved aside (" + aside.error() + ")");
+        Log::Warn("store: {} is damaged ({}); moved to {}; starting with defaults", dbFile.string(), failure.reason,
+            aside->string());
+    }
+
+    PlainStore::current = stores->plain.get();
+    ObscuredStore::current = stores->obscured.get();
+    Current() = std::move(stores);
+    return {};
+}
+
+void Stores::Close()
+{
+    PlainStore::current = nullptr;
+    ObscuredStore::current = nullptr;
+    Current().reset();
+}
+
+bool Stores::IsOpen() { return Current() != nullptr; }
+
+} // namespace engine

@@ -1,0 +1,1 @@
+target_sources(longhaul_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ProgramTest.cpp)

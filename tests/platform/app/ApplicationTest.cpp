@@ -1,0 +1,107 @@
+#include "platform/app/Application.h"
+
+#include <fstream>
+
+#include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneManager.h"
+#include "support/ProbeComponents.h"
+#include "support/TempDir.h"
+
+using engine::Application;
+using engine::AppOptions;
+
+namespace {
+
+const nlohmann::json* FindObject(const nlohmann::json& dump, const std::string& path)
+{
+    for (const auto& scene : dump["scenes"])
+        for (const auto& object : scene["objects"])
+            if (object["path"] == path) return &object;
+    return nullptr;
+}
+
+const nlohmann::json& Fields(const nlohmann::json& object, const std::string& type)
+{
+    for (const auto& component : object["components"])
+        if (component["type"] == type) return component["fields"];
+    static const nlohmann::json none;
+    return none;
+}
+
+TEST(Application, RunsTheEngineCheckSceneHeadless)
+{
+    testing_support::TempDir data;
+    AppOptions options;
+    options.headless = true;
+    options.dt = 1.0f / 60.0f;
+    options.frames = 600;
+    options.scene = "EngineCheck";
+    options.dataDir = data.Path();
+    options.dumpScene = data / "dump.json";
+    options.seed = 7;
+    {
+        Application app(options);
+        ASSERT_EQ(app.Run(), 0);
+        EXPECT_EQ(app.FramesRun(), 600);
+    }
+    std::ifstream in(options.dumpScene);
+    ASSERT_TRUE(in) << "the dump was written";
+    nlohmann::json dump = nlohmann::json::parse(in);
+    EXPECT_EQ(dump["frame"], 600);
+    EXPECT_NEAR(dump["time"].get<double>(), 10.0, 0.01);
+
+    // The template was cloned three times under the yard, with internal references remapped.
+    for (int i = 0; i < 3; ++i) {
+        const nlohmann::json* lid = FindObject(dump, "World/Yard/Crate(Clone)/Lid");
+        ASSERT_NE(lid, nullptr);
+    }
+    const nlohmann::json* spawner = FindObject(dump, "Spawner");
+    ASSERT_NE(spawner, nullptr);
+    EXPECT_EQ(Fields(*spawner, "CheckSpawner")["spawned"], 3);
+    const nlohmann::json* lid = FindObject(dump, "World/Yard/Crate(Clone)/Lid");
+    EXPECT_EQ(Fields(*lid, "CheckRecorder")["partner"], "/World/Yard/Crate(Clone)");
+
+    // Routines ran: the blinker switched its lamp every half second for ten seconds.
+    const nlohmann::json* beacon = FindObject(dump, "World/Beacon");
+    ASSERT_NE(beacon, nullptr);
+    EXPECT_NEAR(Fields(*beacon, "CheckBlinker")["toggles"].get<int>(), 19, 1);
+
+    // Lifecycle and nested routines, recorded by the recorder.
+    const nlohmann::json* recorder = FindObject(dump, "Recorder");
+    ASSERT_NE(recorder, nullptr);
+    EXPECT_EQ(Fields(*recorder, "CheckRecorder")["events"],
+        nlohmann::json::array({ "create", "activate", "start", "next-frame", "paused", "sequence-done", "quit" }));
+    EXPECT_EQ(Fields(*recorder, "CheckRecorder")["partner"], "/World/Beacon/Lamp");
+    EXPECT_EQ(Fields(*recorder, "CheckRecorder")["partnerTransform"], "/World/Turntable");
+
+    // An inactive subtree is in the dump but never ran.
+    const nlohmann::json* hidden = FindObject(dump, "Stored/Hidden");
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_EQ((*hidden)["activeInHierarchy"], false);
+    EXPECT_EQ(Fields(*hidden, "CheckRecorder")["events"], nlohmann::json::array());
+
+    // The placed instance took its overrides.
+    const nlohmann::json* placed = FindObject(dump, "PlacedCrate/Lid");
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ((*placed)["localPosition"], nlohmann::json::array({ 0.0, 1.5, 0.0 }));
+    EXPECT_FLOAT_EQ(Fields(*placed, "CheckRecorder")["sequenceWait"].get<float>(), 0.25f);
+
+    EXPECT_TRUE(std::filesystem::exists(data / "longhaul.log"));
+}
+
+TEST(Application, FailsCleanlyOnAMissingScene)
+{
+    testing_support::TempDir data;
+    AppOptions options;
+    options.headless = true;
+    options.frames = 1;
+    options.scene = "NoSuchScene";
+    options.dataDir = data.Path();
+    Application app(options);
+    EXPECT_EQ(app.Run(), 1);
+}
+
+} // namespace

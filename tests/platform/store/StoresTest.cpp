@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/core/Log.h"
+#include "platform/store/Database.h"
+#include "platform/store/ObscuredStore.h"
+#include "platform/store/PlainStore.h"
+#include "platform/store/Stores.h"
+#include "platform/store/TempDataFolder.h"
+
+namespace engine {
+namespace {
+
+using test::TempDataFolder;
+namespace fs = std::filesystem;
+
+class StoresTest : public testing::Test {
+protected:
+    void TearDown() override { Stores::Close(); }
+
+    fs::path DbFile() const { return folder / Stores::kDatabaseFile; }
+    fs::path SecretFile() const { return folder / Stores::kSecretFile; }
+
+    /// A saved game of several pages, closed, so the file alone holds it.
+    void SaveAGame()
+    {
+        ASSERT_TRUE(Stores::Open(folder.Path()));
+        for (int i = 0; i < 300; ++i) {
+            PlainStore::Main().SetInt("plain" + std::to_string(i), i);
+            ObscuredStore::Main().SetInt("obscured" + std::to_string(i), i);
+        }
+        Stores::Close();
+    }
+
+    /// Files in the folder whose name contains `part`.
+    std::vector<fs::path> FilesNamed(const std::string& part) const
+    {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(folder.Path()))
+            if (entry.path().filename().string().find(part) != std::string::npos) found.push_back(entry.path());
+        return found;
+    }
+
+    TempDataFolder folder;
+};
+
+TEST_F(StoresTest, FirstStartMakesTheFileAndAnOwnerOnlySecret)
+{
+    ASSERT_TRUE(Stores::Open(folder / "nested" / "data"));
+    EXPECT_TRUE(Stores::IsOpen());
+    EXPECT_TRUE(fs::exists(folder / "nested" / "data" / Stores::kDatabaseFile));
+    struct stat info { };
+    ASSERT_EQ(::stat((folder / "nested" / "data" / Stores::kSecretFile).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(ObscuredStore::Main().GetInt("sdfk3456kdkf34", 1), 1);
+
+    Stores::Close();
+    EXPECT_FALSE(Stores::IsOpen());
+}
+
+struct DamageCase {
+    const char* name;
+    /// Turns the saved game's bytes into the damaged file.
+    std::function<std::string(const std::string& saved)> damage;
+};
+
+class StoresDamage : public StoresTest, public testing::WithParamInterface<DamageCase> { };
+
+TEST_P(StoresDamage, DamagedFileIsKeptAsideAndTheGameStartsWithDefaults)
+{
+    SaveAGame();
+    const std::string damaged = GetParam().damage(TempDataFolder::ReadFile(DbFile()));
+    TempDataFolder::WriteFile(DbFile(), damaged);
+
+    LogCapture capture;
+    ASSERT_TRUE(Stores::Open(folder.Path()));
+    EXPECT_EQ(capture.Count("moved to"), 1u);
+    EXPECT_EQ(capture.Count("store: " + DbFile().string() + " is damaged"), 1u);
+    EXPECT_EQ(ObscuredStore::Main().GetInt("obscured5", -1), -1);
+    EXPECT_EQ(PlainStore::Main().GetInt("plain5", -1), -1);
+
+    auto aside = FilesNamed(".damaged-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(capture.Count(aside[0].string()), 1u) << "the line names where the file went";
+    EXPECT_EQ(TempDataFolder::ReadFile(aside[0]), damaged);
+
+    // The fresh file works and lasts.
+    ObscuredStore::Main().SetInt("sdfk3456kdkf34", 4);
+    Stores::Close();
+    capture.Clear();
+    ASSERT_TRUE(Stores::Open(folder.Path()));
+    EXPECT_EQ(ObscuredStore::Main().GetInt("sdfk3456kdkf34"), 4);
+    EXPECT_EQ(capture.Count("moved to"), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoresDamage,
+    testing::Values(
+        // name, damage
+        DamageCase { "Garbage", [](const std::string&) { return std::string(20000, '\x5a'); } },
+        DamageCase { "Truncated", [](const std::string& saved) { return saved.substr(0, saved.size() / 2); } },
+        DamageCase { "HeaderOnly", [](const std::string& saved) { return saved.substr(0, 100); } },
+        DamageCase { "OverwrittenPage",
+            [](const std::string& saved) {
+                std::string damaged = saved;
+                for (size_t i = 4096 + 8; i < 4096 + 2048 && i < damaged.size(); ++i)
+                    damaged[i] = '\x7f';
+                return damaged;
+            } }),
+    [](const testing::TestParamInfo<DamageCase>& info) { return info.param.name; });
+
+struct SecretCase {
+    const char* name;
+    bool obscuredValues; ///< the saved game holds obscured values, not only plain ones
+    std::function<void(const fs::path& secret)> lose;
+    bool secretMovedAside;
+    bool databaseMovedAside;
+};
+
+class StoresSecret : public StoresTest, public testing::WithParamInterface<SecretCase> { };
+
+TEST_P(StoresSecret, LostSecretNeverOverwritesWhatItSealed)
+{
+    const SecretCase& c = GetParam();
+    ASSERT_TRUE(Stores::Open(folder.Path()));
+    PlainStore::Main().SetInt("width", 1920);
+    if (c.obscuredValues) ObscuredStore::Main().SetFloat("s5sad342kksd", 5555.0f);
+    Stores::Close();
+    const std::string savedDb = TempDataFolder::ReadFile(DbFile());
+    const std::string savedSecret = TempDataFolder::ReadFile(SecretFile());
+    c.lose(SecretFile());
+    const std::string lostSecret = fs::exists(SecretFile()) ? TempDataFolder::ReadFile(SecretFile()) : "";
+
+    LogCapture capture;
+    ASSERT_TRUE(Stores::Open(folder.Path()));
+    EXPECT_EQ(ObscuredStore::Main().GetFloat("s5sad342kksd", 1000.0f), 1000.0f);
+    EXPECT_EQ(PlainStore::Main().GetInt("width"), c.databaseMovedAside ? 0 : 1920);
+    EXPECT_EQ(capture.Count("moved to"), c.secretMovedAside || c.databaseMovedAside ? 1u : 0u);
+
+    auto dbAside = FilesNamed(std::string(Stores::kDatabaseFile) + ".damaged-");
+    auto secretAside = FilesNamed(std::string(Stores::kSecretFile) + ".damaged-");
+    ASSERT_EQ(dbAside.size(), c.databaseMovedAside ? 1u : 0u);
+    ASSERT_EQ(secretAside.size(), c.secretMovedAside ? 1u : 0u);
+    if (c.databaseMovedAside) {
+        EXPECT_EQ(TempDataFolder::ReadFile(dbAside[0]), savedDb);
+    }
+    if (c.secretMovedAside) {
+        EXPECT_EQ(TempDataFolder::ReadFile(secretAside[0]), lostSecret);
+    }
+    EXPECT_NE(TempDataFolder::ReadFile(SecretFile()), savedSecret);
+    EXPECT_EQ(TempDataFolder::ReadFile(SecretFile()).size(), 32u);
+
+    // The new secret is the one used from now on.
+    ObscuredStore::Main().SetFloat("s5sad342kksd", 42.0f);
+    Stores::Close();
+    ASSERT_TRUE(Stores::Open(folder.Path()));
+    EXPECT_EQ(ObscuredStore::Main().GetFloat("s5sad342kksd"), 42.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoresSecret,
+    testing::Values(
+        // name, obscured values saved, how the secret is lost, secret moved aside, database moved aside
+        SecretCase { "MissingWithValues", true, [](const fs::path& s) { fs::remove(s); }, false, true },
+        SecretCase { "ShortWithValues", true, [](const fs::path& s) { fs::resize_file(s, 16); }, true, true },
+        SecretCase { "MissingWithPlainOnly", false, [](const fs::path& s) { fs::remove(s); }, false, false },
+        SecretCase { "ShortWithPlainOnly", false, [](const fs::path& s) { fs::resize_file(s, 3); }, true, false }),
+    [](const testing::TestParamInfo<SecretCase>& info) { return info.param.name; });
+
+TEST_F(StoresTest, AFileInUseIsReportedAndLeftAlone)
+{
+    SaveAGame();
+    const std::string saved = TempDataFolder::ReadFile(DbFile());
+    auto holder = Database::Open(DbFile());
+    ASSERT_TRUE(holder);
+
+    LogCapture capture;
+    auto opened = Stores::Open(folder.Path());
+    ASSERT_FALSE(opened);
+    EXPECT_FALSE(Stores::IsOpen());
+    EXPECT_EQ(capture.Count("store: "), 1u);
+    EXPECT_NE(capture.Lines().front().find(opened.error()), std::string::npos);
+    EXPECT_TRUE(FilesNamed(".damaged-").empty());
+
+    holder->reset();
+    EXPECT_EQ(TempDataFolder::ReadFile(DbFile()), saved);
+}
+
+/// Reads one whole report from the child; false at the end of the pipe.
+bool ReadReport(int fd, int& value)
+{
+    size_t got = 0;
+    auto* bytes = reinterpret_cast<char*>(&value);
+    while (got < sizeof value) {
+        ssize_t n = ::read(fd, bytes + got, sizeof value - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        got += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+[[noreturn]] void AssignUntilKilled(const fs::path& folder, int first, int reportFd)
+{
+    if (!Stores::Open(folder)) ::_exit(2);
+    ObscuredStore& store = ObscuredStore::Main();
+    for (int i = first;; ++i) {
+        store.SetInt("n" + std::to_string(i), i);
+        store.SetText("t" + std::to_string(i), "text " + std::to_string(i));
+        store.SetInt("last", i);
+        if (::write(reportFd, &i, sizeof i) != static_cast<ssize_t>(sizeof i)) ::_exit(3);
+    }
+}
+
+TEST_F(StoresTest, EveryAssignmentThatReturnedSurvivesSigkill)
+{
+    constexpr int kRounds = 3;
+    constexpr int kReportsBeforeKill = 1000;
+    std::vector<int> returned;
+    int first = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(pipeFds[0]);
+            AssignUntilKilled(folder.Path(), first, pipeFds[1]);
+        }
+        ::close(pipeFds[1]);
+
+        int reports = 0;
+        int value = 0;
+        while (reports < kReportsBeforeKill && ReadReport(pipeFds[0], value)) {
+            returned.push_back(value);
+            ++reports;
+        }
+        ::kill(child, SIGKILL);
+        // Reports already in the pipe stand for assignments that returned before the kill.
+        while (ReadReport(pipeFds[0], value))
+            returned.push_back(value);
+        ::close(pipeFds[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
+        ASSERT_EQ(reports, kReportsBeforeKill);
+
+        LogCapture capture;
+        ASSERT_TRUE(Stores::Open(folder.Path()));
+        EXPECT_EQ(capture.Count("store:"), 0u);
+        ObscuredStore& store = ObscuredStore::Main();
+        int lost = 0;
+        for (int i : returned) {
+            if (store.GetInt("n" + std::to_string(i), -1) != i) ++lost;
+            if (store.GetText("t" + std::to_string(i)) != "text " + std::to_string(i)) ++lost;
+        }
+        EXPECT_EQ(lost, 0) << "of " << returned.size() << " assignments";
+        EXPECT_GE(store.GetInt("last", -1), returned.back());
+        first = store.GetInt("last", -1) + 1;
+        Stores::Close();
+    }
+    EXPECT_TRUE(FilesNamed(".damaged-").empty());
+}
+
+} // namespace
+} // namespace engine
