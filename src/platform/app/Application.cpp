@@ -12,6 +12,7 @@
 #include "platform/scene/SceneDump.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/Templates.h"
+#include "platform/store/Stores.h"
 #include "platform/time/RoutineScheduler.h"
 #include "platform/time/Time.h"
 
@@ -67,6 +68,8 @@ bool Application::Start()
     started = true;
     if (!options.dataDir.empty()) Paths::SetDataDir(options.dataDir);
     Log::OpenFile(Paths::DataDir() / "longhaul.log");
+    // Without its saved state the game must not run: it would overwrite the player's progress.
+    if (auto opened = Stores::Open(Paths::DataDir()); !opened) return false;
     if (options.seed)
         Random::Seed(*options.seed);
     else
@@ -151,6 +154,7 @@ void Application::Finish()
     }
     SceneManager::UnloadAll();
     Templates::Clear();
+    Stores::Close();
     for (auto it = subsystems.rbegin(); it != subsystems.rend(); ++it)
         (*it)->Shutdown();
     subsystems.clear();

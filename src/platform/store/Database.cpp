@@ -35,8 +35,11 @@ tl::expected<std::unique_ptr<Database>, Database::Error> Database::Open(const st
     }
     sqlite3_extended_result_codes(handle, 1);
     std::unique_ptr<Database> database(new Database(handle, file));
-    if (auto configured = database->Configure(); !configured) return tl::unexpected(configured.error());
-    if (auto checked = database->CheckIntegrity(); !checked) return tl::unexpected(checked.error());
+    if (auto configured = database->Configure(); !configured) {
+        // A file we refuse is kept as found: closing must not fold a journal left beside it into it.
+        sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        return tl::unexpected(configured.error());
+    }
     return database;
 }
 
@@ -45,6 +48,8 @@ tl::expected<void, Database::Error> Database::Configure()
     // Exclusive locking before WAL: the WAL index then lives in our memory (no -shm file) and the
     // lock is held until close, so the caches in front of the tables are the only truth.
     if (auto done = Execute("PRAGMA locking_mode=EXCLUSIVE"); !done) return done;
+    // Checked before anything is written, so a damaged file stays exactly as it was found.
+    if (auto checked = CheckIntegrity(); !checked) return checked;
 
     auto journal = Statement::Prepare(*this, "PRAGMA journal_mode=WAL");
     if (!journal) return tl::unexpected(journal.error());

@@ -24,7 +24,8 @@ public:
         int code = 0; ///< SQLite's extended result code; 0 when the error is not SQLite's
     };
 
-    /// Opens or creates `file` with a WAL journal, takes the lock and runs the integrity check.
+    /// Opens or creates `file`, runs the integrity check, then sets up the WAL journal and takes
+    /// the lock. A file refused as damaged is left as it was found.
     [[nodiscard]] static tl::expected<std::unique_ptr<Database>, Error> Open(const std::filesystem::path& file);
     ~Database();
     Database(const Database&) = delete;

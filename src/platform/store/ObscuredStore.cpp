@@ -274,10 +274,13 @@ void ObscuredStore::TakeOver(Entry& entry, std::string_view key, const std::stri
                      .and_then([&] { return db.Execute("COMMIT"); });
     if (!moved) {
         (void)db.Execute("ROLLBACK");
-        Log::Error("store: {} plain text \"{}\" cannot be taken over ({}); it stays in the plain store",
-            db.File().string(), key, moved.error().reason);
+        if (!writeFailing)
+            Log::Error("store: {} plain text \"{}\" cannot be taken over ({}); it stays in the plain store",
+                db.File().string(), key, moved.error().reason);
+        writeFailing = true;
         return;
     }
+    writeFailing = false;
     plain.Forget(key);
     entry.state = State::Present;
     entry.value = text;

@@ -90,6 +90,7 @@ TEST(Application, RunsTheEngineCheckSceneHeadless)
     EXPECT_FLOAT_EQ(Fields(*placed, "CheckRecorder")["sequenceWait"].get<float>(), 0.25f);
 
     EXPECT_TRUE(std::filesystem::exists(data / "longhaul.log"));
+    EXPECT_TRUE(std::filesystem::exists(data / "prefs.db")) << "the saved state is opened in the data folder";
 }
 
 TEST(Application, FailsCleanlyOnAMissingScene)

@@ -6,6 +6,8 @@
 #include <sqlite3.h>
 
 #include "platform/core/Log.h"
+#include "platform/store/Database.h"
+#include "platform/store/DeviceSecret.h"
 #include "platform/store/ObscuredStore.h"
 #include "platform/store/PlainStore.h"
 #include "platform/store/Stores.h"
@@ -296,6 +298,67 @@ TEST_F(ObscuredStoreTest, ARejectedValueIsNotReplacedByThePlainText)
     EXPECT_EQ(Store().GetText("sdm33433clrmrikelmFord", "Red"), "Red");
     EXPECT_EQ(capture.Count("failed authentication"), 1u);
     EXPECT_EQ(Plain().GetText("sdm33433clrmrikelmFord"), "Green");
+}
+
+/// Stores opened by hand on a file that cannot grow, as on a full disk.
+class ObscuredStoreFullDisk : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto opened = Database::Open(folder / "prefs.db");
+        ASSERT_TRUE(opened);
+        db = std::move(*opened);
+        auto secret = DeviceSecret::Create(folder / "device.key");
+        ASSERT_TRUE(secret);
+        auto loadedPlain = PlainStore::Load(*db);
+        ASSERT_TRUE(loadedPlain);
+        plain = std::move(*loadedPlain);
+        auto loadedObscured = ObscuredStore::Load(*db, *secret, *plain);
+        ASSERT_TRUE(loadedObscured);
+        obscured = std::move(*loadedObscured);
+    }
+    /// Fills the file to its limit through the plain store; true once a write was refused.
+    bool FillUp()
+    {
+        LogCapture capture;
+        EXPECT_TRUE(db->Execute("PRAGMA max_page_count = 1"));
+        for (int i = 0; i < 500 && capture.Count("cannot be written") == 0; ++i)
+            plain->SetText("filler" + std::to_string(i), std::string(200, 'f'));
+        return capture.Count("cannot be written") == 1;
+    }
+
+    TempDataFolder folder;
+    std::unique_ptr<Database> db;
+    std::unique_ptr<PlainStore> plain;
+    std::unique_ptr<ObscuredStore> obscured;
+};
+
+TEST_F(ObscuredStoreFullDisk, RefusedWritesAreLoggedOnceAndKeptForTheRun)
+{
+    ASSERT_TRUE(FillUp());
+    LogCapture capture;
+    // Values that need pages the file cannot grow.
+    for (char name = 'a'; name <= 'e'; ++name)
+        obscured->SetText("rp1lsadl", std::string(3000, name));
+    EXPECT_EQ(capture.Count("cannot be written"), 1u);
+    EXPECT_EQ(obscured->GetText("rp1lsadl"), std::string(3000, 'e'));
+}
+
+TEST_F(ObscuredStoreFullDisk, ATakeoverThatCannotBeWrittenLeavesThePlainText)
+{
+    const std::string colour(3000, 'c'); // needs pages the file cannot grow
+    plain->SetText("sdm33433clrmrikelmDaf", colour);
+    ASSERT_TRUE(FillUp());
+    LogCapture capture;
+
+    EXPECT_EQ(obscured->GetText("sdm33433clrmrikelmDaf", "Red"), colour);
+    EXPECT_EQ(capture.Count("cannot be taken over"), 1u);
+    EXPECT_EQ(plain->GetText("sdm33433clrmrikelmDaf"), colour);
+
+    // Once there is room again the takeover happens.
+    ASSERT_TRUE(db->Execute("PRAGMA max_page_count = 1000"));
+    EXPECT_EQ(obscured->GetText("sdm33433clrmrikelmDaf", "Red"), colour);
+    EXPECT_FALSE(plain->HasKey("sdm33433clrmrikelmDaf"));
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/core/Log.h"
+#include "platform/store/Database.h"
 #include "platform/store/PlainStore.h"
 #include "platform/store/Stores.h"
 #include "platform/store/TempDataFolder.h"
@@ -67,6 +69,23 @@ TEST_F(PlainStoreTest, AKeyHoldsTheTypeLastAssigned)
     Reopen();
     EXPECT_EQ(Store().GetInt("Count", -1), -1);
     EXPECT_EQ(Store().GetText("Count"), "three");
+}
+
+TEST(PlainStore, AFullDiskIsLoggedOnceAndTheRunGoesOn)
+{
+    TempDataFolder folder;
+    auto db = Database::Open(folder / "prefs.db");
+    ASSERT_TRUE(db);
+    auto store = PlainStore::Load(**db);
+    ASSERT_TRUE(store);
+    ASSERT_TRUE((*db)->Execute("PRAGMA max_page_count = 1")); // no room to grow beyond today's pages
+
+    LogCapture capture;
+    const std::string big(3000, 'x');
+    for (int i = 0; i < 10; ++i)
+        (*store)->SetText("key" + std::to_string(i), big);
+    EXPECT_EQ(capture.Count("cannot be written"), 1u);
+    EXPECT_EQ((*store)->GetText("key9"), big);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <string>
@@ -40,12 +41,20 @@ protected:
         Stores::Close();
     }
 
-    /// Files in the folder whose name contains `part`.
+    /// Files in the folder whose name contains `part`, in name order.
     std::vector<fs::path> FilesNamed(const std::string& part) const
     {
         std::vector<fs::path> found;
         for (const auto& entry : fs::directory_iterator(folder.Path()))
             if (entry.path().filename().string().find(part) != std::string::npos) found.push_back(entry.path());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+    /// Files moved aside as "<part>...", without the journals SQLite keeps beside a database.
+    std::vector<fs::path> MovedAside(const std::string& part) const
+    {
+        std::vector<fs::path> found = FilesNamed(part + ".damaged-");
+        std::erase_if(found, [](const fs::path& file) { return file.string().ends_with("-wal"); });
         return found;
     }
 
@@ -87,7 +96,7 @@ TEST_P(StoresDamage, DamagedFileIsKeptAsideAndTheGameStartsWithDefaults)
     EXPECT_EQ(ObscuredStore::Main().GetInt("obscured5", -1), -1);
     EXPECT_EQ(PlainStore::Main().GetInt("plain5", -1), -1);
 
-    auto aside = FilesNamed(".damaged-");
+    auto aside = MovedAside(Stores::kDatabaseFile);
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(capture.Count(aside[0].string()), 1u) << "the line names where the file went";
     EXPECT_EQ(TempDataFolder::ReadFile(aside[0]), damaged);
@@ -115,6 +124,26 @@ INSTANTIATE_TEST_SUITE_P(Stores, StoresDamage,
                 return damaged;
             } }),
     [](const testing::TestParamInfo<DamageCase>& info) { return info.param.name; });
+
+TEST_F(StoresTest, AJournalLeftBesideADamagedFileGoesWithIt)
+{
+    SaveAGame();
+    ASSERT_TRUE(Stores::Open(folder.Path()));
+    ObscuredStore::Main().SetInt("sdfk3456kdkf34", 9); // the journal holds this change only
+    const fs::path journal = DbFile().string() + "-wal";
+    const std::string journalBytes = TempDataFolder::ReadFile(journal);
+    ASSERT_FALSE(journalBytes.empty()) << "an open store keeps its journal beside the file";
+    Stores::Close();
+    TempDataFolder::WriteFile(DbFile(), std::string(8192, '\x33'));
+    TempDataFolder::WriteFile(journal, journalBytes);
+
+    ASSERT_TRUE(Stores::Open(folder.Path()));
+    EXPECT_EQ(ObscuredStore::Main().GetInt("sdfk3456kdkf34", 1), 1) << "the old journal was replayed";
+    auto aside = MovedAside(Stores::kDatabaseFile);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(TempDataFolder::ReadFile(aside[0].string() + "-wal"), journalBytes);
+    EXPECT_EQ(TempDataFolder::ReadFile(aside[0]), std::string(8192, '\x33'));
+}
 
 struct SecretCase {
     const char* name;
@@ -144,8 +173,8 @@ TEST_P(StoresSecret, LostSecretNeverOverwritesWhatItSealed)
     EXPECT_EQ(PlainStore::Main().GetInt("width"), c.databaseMovedAside ? 0 : 1920);
     EXPECT_EQ(capture.Count("moved to"), c.secretMovedAside || c.databaseMovedAside ? 1u : 0u);
 
-    auto dbAside = FilesNamed(std::string(Stores::kDatabaseFile) + ".damaged-");
-    auto secretAside = FilesNamed(std::string(Stores::kSecretFile) + ".damaged-");
+    auto dbAside = MovedAside(Stores::kDatabaseFile);
+    auto secretAside = MovedAside(Stores::kSecretFile);
     ASSERT_EQ(dbAside.size(), c.databaseMovedAside ? 1u : 0u);
     ASSERT_EQ(secretAside.size(), c.secretMovedAside ? 1u : 0u);
     if (c.databaseMovedAside) {
