@@ -8,7 +8,7 @@
 #include "platform/store/ObscuredStore.h"
 #include "platform/store/PlainStore.h"
 #include "platform/store/Stores.h"
-#include "platform/store/TempDataFolder.h"
+#include "support/StoresFixture.h"
 
 namespace game {
 namespace {
@@ -16,21 +16,9 @@ namespace {
 using engine::ObscuredStore;
 using engine::PlainStore;
 using engine::Stores;
-using engine::test::TempDataFolder;
+using testing_support::TempDir;
 
-class PrefsTest : public testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(Stores::Open(folder.Path())); }
-    void TearDown() override { Stores::Close(); }
-    void Reopen()
-    {
-        Stores::Close();
-        ASSERT_TRUE(Stores::Open(folder.Path()));
-    }
-    static ObscuredStore& Store() { return ObscuredStore::Main(); }
-
-    TempDataFolder folder;
-};
+class PrefsTest : public testing_support::StoresFixture { };
 
 /// Reads and writes the store directly with the type `T`; a read with another type gives the default.
 template <typename T> T StoreGet(const std::string& key, const T& fallback)
@@ -419,7 +407,7 @@ TEST_F(PrefsTest, NothingReadableLiesInTheFile)
 
     auto check = [&](const char* when) {
         for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
-            const std::string bytes = TempDataFolder::ReadFile(entry.path());
+            const std::string bytes = TempDir::ReadFile(entry.path());
             for (const std::string& secret : secrets)
                 EXPECT_EQ(bytes.find(secret), std::string::npos)
                     << '"' << secret << "\" in " << entry.path().filename() << ' ' << when;

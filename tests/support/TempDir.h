@@ -1,23 +1,22 @@
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
+#include <iterator>
 #include <string>
-
-#include <gtest/gtest.h>
+#include <system_error>
 
 namespace testing_support {
 
-/// A fresh folder under the system's temporary folder, removed with everything in it at the end.
+/// A fresh, empty folder under the system's temporary folder, removed with everything in it
+/// when the object goes.
 class TempDir {
 public:
     TempDir()
     {
-        std::random_device device;
-        path = std::filesystem::temp_directory_path()
-            / ("longhaul-test-" + std::to_string(device()) + std::to_string(device()));
-        std::filesystem::create_directories(path);
+        std::string pattern = (std::filesystem::temp_directory_path() / "longhaul-test-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path = pattern;
     }
     ~TempDir()
     {
@@ -35,8 +34,19 @@ public:
     {
         std::filesystem::path file = path / relative;
         std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
+        WriteFile(file, text);
         return file;
+    }
+
+    static std::string ReadFile(const std::filesystem::path& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static void WriteFile(const std::filesystem::path& file, const std::string& bytes)
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << bytes;
     }
 
 private:

@@ -2,16 +2,16 @@
 
 #include "platform/store/Database.h"
 #include "platform/store/Statement.h"
-#include "platform/store/TempDataFolder.h"
+#include "support/TempDir.h"
 
 namespace engine {
 namespace {
 
-using test::TempDataFolder;
+using testing_support::TempDir;
 
 TEST(Database, CreatesAWalDatabase)
 {
-    TempDataFolder folder;
+    TempDir folder;
     auto db = Database::Open(folder / "prefs.db");
     ASSERT_TRUE(db) << db.error().reason;
     auto mode = Statement::Prepare(**db, "PRAGMA journal_mode");
@@ -22,7 +22,7 @@ TEST(Database, CreatesAWalDatabase)
 
 TEST(Database, AFileInUseIsUnavailableNotDamaged)
 {
-    TempDataFolder folder;
+    TempDir folder;
     auto holder = Database::Open(folder / "prefs.db");
     ASSERT_TRUE(holder);
 
@@ -33,8 +33,8 @@ TEST(Database, AFileInUseIsUnavailableNotDamaged)
 
 TEST(Database, AFileThatIsNoDatabaseIsDamaged)
 {
-    TempDataFolder folder;
-    TempDataFolder::WriteFile(folder / "prefs.db", std::string(5000, 'x'));
+    TempDir folder;
+    TempDir::WriteFile(folder / "prefs.db", std::string(5000, 'x'));
     auto db = Database::Open(folder / "prefs.db");
     ASSERT_FALSE(db);
     EXPECT_EQ(db.error().failure, Database::Failure::Damaged);
@@ -42,14 +42,14 @@ TEST(Database, AFileThatIsNoDatabaseIsDamaged)
 
 TEST(Database, AnEmptyFileIsANewDatabase)
 {
-    TempDataFolder folder;
-    TempDataFolder::WriteFile(folder / "prefs.db", "");
+    TempDir folder;
+    TempDir::WriteFile(folder / "prefs.db", "");
     EXPECT_TRUE(Database::Open(folder / "prefs.db"));
 }
 
 TEST(Database, OnlyPlainSqlErrorsCountAsLayoutDamage)
 {
-    TempDataFolder folder;
+    TempDir folder;
     auto db = Database::Open(folder / "prefs.db");
     ASSERT_TRUE(db);
     auto missing = Statement::Prepare(**db, "SELECT nothing FROM nowhere");

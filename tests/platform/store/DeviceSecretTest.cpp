@@ -3,16 +3,16 @@
 #include <sys/stat.h>
 
 #include "platform/store/DeviceSecret.h"
-#include "platform/store/TempDataFolder.h"
+#include "support/TempDir.h"
 
 namespace engine {
 namespace {
 
-using test::TempDataFolder;
+using testing_support::TempDir;
 
 TEST(DeviceSecret, CreatedOwnerOnlyWhateverTheUmaskAndLoadsBack)
 {
-    TempDataFolder folder;
+    TempDir folder;
     mode_t previous = ::umask(0);
     auto created = DeviceSecret::Create(folder / "device.key");
     ::umask(previous);
@@ -30,7 +30,7 @@ TEST(DeviceSecret, CreatedOwnerOnlyWhateverTheUmaskAndLoadsBack)
 
 TEST(DeviceSecret, TwoInstallationsGetDifferentSecrets)
 {
-    TempDataFolder first, second;
+    TempDir first, second;
     auto a = DeviceSecret::Create(first / "device.key");
     auto b = DeviceSecret::Create(second / "device.key");
     ASSERT_TRUE(a && b);
@@ -39,12 +39,12 @@ TEST(DeviceSecret, TwoInstallationsGetDifferentSecrets)
 
 TEST(DeviceSecret, CreateNeverReplacesAnExistingFile)
 {
-    TempDataFolder folder;
+    TempDir folder;
     const std::string original(DeviceSecret::kSize, 'k');
-    TempDataFolder::WriteFile(folder / "device.key", original);
+    TempDir::WriteFile(folder / "device.key", original);
 
     EXPECT_FALSE(DeviceSecret::Create(folder / "device.key"));
-    EXPECT_EQ(TempDataFolder::ReadFile(folder / "device.key"), original);
+    EXPECT_EQ(TempDir::ReadFile(folder / "device.key"), original);
 }
 
 struct LoadCase {
@@ -58,12 +58,12 @@ class DeviceSecretLoad : public testing::TestWithParam<LoadCase> { };
 TEST_P(DeviceSecretLoad, ReportsWhyTheSecretCannotBeUsed)
 {
     const LoadCase& c = GetParam();
-    TempDataFolder folder;
+    TempDir folder;
     const auto file = folder / "device.key";
     if (c.contents && std::string(c.contents) == "<dir>")
         std::filesystem::create_directory(file);
     else if (c.contents)
-        TempDataFolder::WriteFile(file, c.contents);
+        TempDir::WriteFile(file, c.contents);
 
     auto loaded = DeviceSecret::Load(file);
     ASSERT_FALSE(loaded);

@@ -11,12 +11,12 @@
 #include "platform/store/ObscuredStore.h"
 #include "platform/store/PlainStore.h"
 #include "platform/store/Stores.h"
-#include "platform/store/TempDataFolder.h"
+#include "support/StoresFixture.h"
 
 namespace engine {
 namespace {
 
-using test::TempDataFolder;
+using testing_support::TempDir;
 using Bytes = std::vector<unsigned char>;
 
 /// The obscured table as it lies in the file, read and altered behind the store's back.
@@ -59,17 +59,8 @@ void WriteRow(const std::filesystem::path& file, const RawRow& row)
     sqlite3_close(db);
 }
 
-class ObscuredStoreTest : public testing::Test {
+class ObscuredStoreTest : public testing_support::StoresFixture {
 protected:
-    void SetUp() override { ASSERT_TRUE(Stores::Open(folder.Path())); }
-    void TearDown() override { Stores::Close(); }
-    void Reopen()
-    {
-        Stores::Close();
-        ASSERT_TRUE(Stores::Open(folder.Path()));
-    }
-    static ObscuredStore& Store() { return ObscuredStore::Main(); }
-    static PlainStore& Plain() { return PlainStore::Main(); }
     std::filesystem::path File() const { return folder / Stores::kDatabaseFile; }
 
     /// Assigns `assign`, closes, and returns the one row that assignment added.
@@ -88,8 +79,6 @@ protected:
         ADD_FAILURE() << "the assignment added no row";
         return {};
     }
-
-    TempDataFolder folder;
 };
 
 TEST_F(ObscuredStoreTest, KeysNeverWrittenGiveTheCallersDefault)
@@ -327,7 +316,7 @@ protected:
         return capture.Count("cannot be written") == 1;
     }
 
-    TempDataFolder folder;
+    TempDir folder;
     std::unique_ptr<Database> db;
     std::unique_ptr<PlainStore> plain;
     std::unique_ptr<ObscuredStore> obscured;

@@ -7,25 +7,16 @@
 #include "platform/store/Database.h"
 #include "platform/store/PlainStore.h"
 #include "platform/store/Stores.h"
-#include "platform/store/TempDataFolder.h"
+#include "support/StoresFixture.h"
 
 namespace engine {
 namespace {
 
-using test::TempDataFolder;
+using testing_support::TempDir;
 
-class PlainStoreTest : public testing::Test {
+class PlainStoreTest : public testing_support::StoresFixture {
 protected:
-    void SetUp() override { ASSERT_TRUE(Stores::Open(folder.Path())); }
-    void TearDown() override { Stores::Close(); }
-    void Reopen()
-    {
-        Stores::Close();
-        ASSERT_TRUE(Stores::Open(folder.Path()));
-    }
     static PlainStore& Store() { return PlainStore::Main(); }
-
-    TempDataFolder folder;
 };
 
 TEST_F(PlainStoreTest, MissingKeysGiveTheCallersDefault)
@@ -73,7 +64,7 @@ TEST_F(PlainStoreTest, AKeyHoldsTheTypeLastAssigned)
 
 TEST(PlainStore, AFullDiskIsLoggedOnceAndTheRunGoesOn)
 {
-    TempDataFolder folder;
+    TempDir folder;
     auto db = Database::Open(folder / "prefs.db");
     ASSERT_TRUE(db);
     auto store = PlainStore::Load(**db);

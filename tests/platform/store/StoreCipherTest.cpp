@@ -5,19 +5,19 @@
 
 #include "platform/store/DeviceSecret.h"
 #include "platform/store/StoreCipher.h"
-#include "platform/store/TempDataFolder.h"
+#include "support/TempDir.h"
 
 namespace engine {
 namespace {
 
-using test::TempDataFolder;
+using testing_support::TempDir;
 using Bytes = std::vector<unsigned char>;
 
 class StoreCipherTest : public testing::Test {
 protected:
     static DeviceSecret NewSecret()
     {
-        TempDataFolder folder;
+        TempDir folder;
         return *DeviceSecret::Create(folder / "device.key");
     }
 

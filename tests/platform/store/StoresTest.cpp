@@ -15,12 +15,12 @@
 #include "platform/store/ObscuredStore.h"
 #include "platform/store/PlainStore.h"
 #include "platform/store/Stores.h"
-#include "platform/store/TempDataFolder.h"
+#include "support/TempDir.h"
 
 namespace engine {
 namespace {
 
-using test::TempDataFolder;
+using testing_support::TempDir;
 namespace fs = std::filesystem;
 
 class StoresTest : public testing::Test {
@@ -58,7 +58,7 @@ protected:
         return found;
     }
 
-    TempDataFolder folder;
+    TempDir folder;
 };
 
 TEST_F(StoresTest, FirstStartMakesTheFileAndAnOwnerOnlySecret)
@@ -86,8 +86,8 @@ class StoresDamage : public StoresTest, public testing::WithParamInterface<Damag
 TEST_P(StoresDamage, DamagedFileIsKeptAsideAndTheGameStartsWithDefaults)
 {
     SaveAGame();
-    const std::string damaged = GetParam().damage(TempDataFolder::ReadFile(DbFile()));
-    TempDataFolder::WriteFile(DbFile(), damaged);
+    const std::string damaged = GetParam().damage(TempDir::ReadFile(DbFile()));
+    TempDir::WriteFile(DbFile(), damaged);
 
     LogCapture capture;
     ASSERT_TRUE(Stores::Open(folder.Path()));
@@ -99,7 +99,7 @@ TEST_P(StoresDamage, DamagedFileIsKeptAsideAndTheGameStartsWithDefaults)
     auto aside = MovedAside(Stores::kDatabaseFile);
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(capture.Count(aside[0].string()), 1u) << "the line names where the file went";
-    EXPECT_EQ(TempDataFolder::ReadFile(aside[0]), damaged);
+    EXPECT_EQ(TempDir::ReadFile(aside[0]), damaged);
 
     // The fresh file works and lasts.
     ObscuredStore::Main().SetInt("sdfk3456kdkf34", 4);
@@ -131,18 +131,18 @@ TEST_F(StoresTest, AJournalLeftBesideADamagedFileGoesWithIt)
     ASSERT_TRUE(Stores::Open(folder.Path()));
     ObscuredStore::Main().SetInt("sdfk3456kdkf34", 9); // the journal holds this change only
     const fs::path journal = DbFile().string() + "-wal";
-    const std::string journalBytes = TempDataFolder::ReadFile(journal);
+    const std::string journalBytes = TempDir::ReadFile(journal);
     ASSERT_FALSE(journalBytes.empty()) << "an open store keeps its journal beside the file";
     Stores::Close();
-    TempDataFolder::WriteFile(DbFile(), std::string(8192, '\x33'));
-    TempDataFolder::WriteFile(journal, journalBytes);
+    TempDir::WriteFile(DbFile(), std::string(8192, '\x33'));
+    TempDir::WriteFile(journal, journalBytes);
 
     ASSERT_TRUE(Stores::Open(folder.Path()));
     EXPECT_EQ(ObscuredStore::Main().GetInt("sdfk3456kdkf34", 1), 1) << "the old journal was replayed";
     auto aside = MovedAside(Stores::kDatabaseFile);
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(TempDataFolder::ReadFile(aside[0].string() + "-wal"), journalBytes);
-    EXPECT_EQ(TempDataFolder::ReadFile(aside[0]), std::string(8192, '\x33'));
+    EXPECT_EQ(TempDir::ReadFile(aside[0].string() + "-wal"), journalBytes);
+    EXPECT_EQ(TempDir::ReadFile(aside[0]), std::string(8192, '\x33'));
 }
 
 struct SecretCase {
@@ -162,10 +162,10 @@ TEST_P(StoresSecret, LostSecretNeverOverwritesWhatItSealed)
     PlainStore::Main().SetInt("width", 1920);
     if (c.obscuredValues) ObscuredStore::Main().SetFloat("s5sad342kksd", 5555.0f);
     Stores::Close();
-    const std::string savedDb = TempDataFolder::ReadFile(DbFile());
-    const std::string savedSecret = TempDataFolder::ReadFile(SecretFile());
+    const std::string savedDb = TempDir::ReadFile(DbFile());
+    const std::string savedSecret = TempDir::ReadFile(SecretFile());
     c.lose(SecretFile());
-    const std::string lostSecret = fs::exists(SecretFile()) ? TempDataFolder::ReadFile(SecretFile()) : "";
+    const std::string lostSecret = fs::exists(SecretFile()) ? TempDir::ReadFile(SecretFile()) : "";
 
     LogCapture capture;
     ASSERT_TRUE(Stores::Open(folder.Path()));
@@ -178,13 +178,13 @@ TEST_P(StoresSecret, LostSecretNeverOverwritesWhatItSealed)
     ASSERT_EQ(dbAside.size(), c.databaseMovedAside ? 1u : 0u);
     ASSERT_EQ(secretAside.size(), c.secretMovedAside ? 1u : 0u);
     if (c.databaseMovedAside) {
-        EXPECT_EQ(TempDataFolder::ReadFile(dbAside[0]), savedDb);
+        EXPECT_EQ(TempDir::ReadFile(dbAside[0]), savedDb);
     }
     if (c.secretMovedAside) {
-        EXPECT_EQ(TempDataFolder::ReadFile(secretAside[0]), lostSecret);
+        EXPECT_EQ(TempDir::ReadFile(secretAside[0]), lostSecret);
     }
-    EXPECT_NE(TempDataFolder::ReadFile(SecretFile()), savedSecret);
-    EXPECT_EQ(TempDataFolder::ReadFile(SecretFile()).size(), 32u);
+    EXPECT_NE(TempDir::ReadFile(SecretFile()), savedSecret);
+    EXPECT_EQ(TempDir::ReadFile(SecretFile()).size(), 32u);
 
     // The new secret is the one used from now on.
     ObscuredStore::Main().SetFloat("s5sad342kksd", 42.0f);
@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Stores, StoresSecret,
 TEST_F(StoresTest, AFileInUseIsReportedAndLeftAlone)
 {
     SaveAGame();
-    const std::string saved = TempDataFolder::ReadFile(DbFile());
+    const std::string saved = TempDir::ReadFile(DbFile());
     auto holder = Database::Open(DbFile());
     ASSERT_TRUE(holder);
 
@@ -218,7 +218,7 @@ TEST_F(StoresTest, AFileInUseIsReportedAndLeftAlone)
     EXPECT_TRUE(FilesNamed(".damaged-").empty());
 
     holder->reset();
-    EXPECT_EQ(TempDataFolder::ReadFile(DbFile()), saved);
+    EXPECT_EQ(TempDir::ReadFile(DbFile()), saved);
 }
 
 /// Reads one whole report from the child; false at the end of the pipe.

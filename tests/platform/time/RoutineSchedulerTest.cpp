@@ -12,6 +12,7 @@
 #include "platform/time/Routine.h"
 #include "platform/time/RoutineScheduler.h"
 #include "platform/time/Time.h"
+#include "support/Tracked.h"
 
 namespace {
 
@@ -24,28 +25,13 @@ using engine::Time;
 using engine::Wait;
 using engine::WaitReal;
 using engine::WaitUntil;
+using testing_support::Tracked;
 using Journal = std::vector<std::string>;
 
 constexpr float kFrame = 0.125f; // seconds per test frame; exact in binary
 
 // What happened, and in which frame: "b@2".
 void Note(Journal& journal, const std::string& what) { journal.push_back(fmt::format("{}@{}", what, Time::Frame())); }
-
-// Counts live instances, to see that a stopped routine's locals were destroyed.
-struct Tracked {
-    explicit Tracked(int* alive)
-        : alive(alive)
-    {
-        ++*alive;
-    }
-    Tracked(const Tracked& other)
-        : alive(other.alive)
-    {
-        ++*alive;
-    }
-    ~Tracked() { --*alive; }
-    int* alive;
-};
 
 // Notes its own destruction, to see the order frames are destroyed in.
 struct Marker {

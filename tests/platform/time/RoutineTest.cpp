@@ -3,27 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/time/Routine.h"
+#include "support/Tracked.h"
 
 namespace {
 
 using engine::NextFrame;
 using engine::Routine;
-
-// Counts live copies: a coroutine keeps its own copy of each by-value parameter.
-struct Tracked {
-    explicit Tracked(int* alive)
-        : alive(alive)
-    {
-        ++*alive;
-    }
-    Tracked(const Tracked& other)
-        : alive(other.alive)
-    {
-        ++*alive;
-    }
-    ~Tracked() { --*alive; }
-    int* alive;
-};
+using testing_support::Tracked;
 
 Routine Body(Tracked tracked, bool* ran)
 {
