@@ -49,6 +49,11 @@ void Screen::SetWindowSize(int width, int height)
 
 int Screen::windowWidth() { return State().windowWidth; }
 int Screen::windowHeight() { return State().windowHeight; }
+float Screen::renderScale()
+{
+    return static_cast<float>(State().renderHeight) / static_cast<float>(State().windowHeight);
+}
+
 void Screen::Reset() { State() = ScreenState {}; }
 
 } // namespace engine

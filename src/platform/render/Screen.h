@@ -21,6 +21,9 @@ public:
     static void SetWindowSize(int width, int height);
     static int windowWidth();
     static int windowHeight();
+    /// Render size over window size (the picture is scaled by its inverse): 1 until the
+    /// settings pick a smaller resolution.
+    static float renderScale();
     /// Back to 1280 x 720 (tests).
     static void Reset();
 };

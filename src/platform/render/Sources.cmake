@@ -1,4 +1,31 @@
 target_sources(engine PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/BoundingBox.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Camera.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Cubemap.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CubemapAsset.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CullingMask.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Frustum.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GraphicsDevice.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Light.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Material.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Mesh.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MeshRenderer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MeshShape.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Primitives.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QualitySettings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ReflectionProbe.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RenderEnvironment.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RenderOverlay.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RenderSettings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RenderSubsystem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RenderTexture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SceneRenderer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Screen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Screenshot.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Shader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ShaderSources.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ShadowMap.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StaticBatch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Texture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Window.cpp
 )

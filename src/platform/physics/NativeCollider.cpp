@@ -1,0 +1,89 @@
+#include "platform/physics/NativeCollider.h"
+
+#include "platform/physics/BulletMath.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/NativeBody.h"
+#include "platform/physics/ShapeFactory.h"
+
+namespace engine {
+
+NativeCollider::NativeCollider(Collider& component)
+    : component(component)
+    , id(component.Id())
+{
+}
+
+NativeCollider::~NativeCollider() = default;
+
+NativeCollider* NativeCollider::OfObject(const btCollisionObject* object)
+{
+    if (!object || object->getUserIndex() != kColliderObject) return nullptr;
+    return static_cast<NativeCollider*>(object->getUserPointer());
+}
+
+NativeCollider* NativeCollider::At(const btCollisionObject* object, int childIndex)
+{
+    if (!object) return nullptr;
+    if (object->getUserIndex() == kColliderObject) return static_cast<NativeCollider*>(object->getUserPointer());
+    if (object->getUserIndex() != kBodyObject) return nullptr;
+    const btCollisionShape* shape = object->getCollisionShape();
+    if (!shape || !shape->isCompound()) return nullptr;
+    auto* compound = static_cast<const btCompoundShape*>(shape);
+    // Convex pairs name the child; a compound of one child is unambiguous anyway.
+    if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) {
+        if (compound->getNumChildShapes() != 1) return nullptr;
+        childIndex = 0;
+    }
+    return static_cast<NativeCollider*>(compound->getChildShape(childIndex)->getUserPointer());
+}
+
+bool NativeCollider::ShapeOutdated() const
+{
+    return component.isTrigger != trigger || component.Shape() != builtDesc
+        || component.transform().lossyScale() != builtScale;
+}
+
+bool NativeCollider::BuildShape()
+{
+    builtDesc = component.Shape();
+    builtScale = component.transform().lossyScale();
+    trigger = component.isTrigger;
+    shapeBuilt = true;
+    meshData.reset();
+    shape = ShapeFactory::Create(builtDesc, builtScale, meshData);
+    if (shape) shape->setUserPointer(this);
+    return shape != nullptr;
+}
+
+btTransform NativeCollider::ScenePose() const
+{
+    const Transform& transform = component.transform();
+    glm::vec3 origin = builtDesc.kind == ShapeDesc::Kind::Mesh ? transform.position()
+                                                              : transform.TransformPoint(component.center);
+    return BulletMath::ToBt(origin, transform.rotation());
+}
+
+void NativeCollider::MakeObject(bool followsBody)
+{
+    object = std::make_unique<btCollisionObject>();
+    object->setCollisionShape(shape.get());
+    object->setUserIndex(kColliderObject);
+    object->setUserPointer(this);
+    object->setFriction(ShapeFactory::kFriction);
+    int flags = followsBody ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    object->setCollisionFlags(flags);
+    // Static geometry never needs its box refreshed unless it is moved, which the world does itself.
+    object->setActivationState(followsBody ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+}
+
+void NativeCollider::DropObject() { object.reset(); }
+
+btTransform NativeCollider::WorldPose() const
+{
+    if (object) return object->getWorldTransform();
+    if (body && body->body) return body->body->getWorldTransform() * body->offset.inverse() * local;
+    return ScenePose();
+}
+
+} // namespace engine

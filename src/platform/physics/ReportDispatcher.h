@@ -1,0 +1,37 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/physics/ContactTracker.h"
+
+namespace engine {
+
+class Collider;
+class GameObject;
+class Scene;
+
+/// Hands trigger and contact reports to components. Each report goes to both sides: the
+/// components of each collider's object and, when the collider belongs to a body on another
+/// object, of the body's object. Components get reports whether enabled or not (a report may
+/// be what enables them); objects that are inactive, being destroyed or in a scene that is
+/// being unloaded get none. A component that throws is logged and the rest still get theirs.
+class ReportDispatcher {
+public:
+    enum class TriggerReport { Enter, Stay, Exit };
+
+    void Trigger(TriggerReport report, Collider& trigger, Collider& other);
+    void ContactBegin(const ContactTracker::Begin& begin);
+
+    /// Remembers that `scene` is one of the scene manager's live scenes.
+    void NoteScene(const Scene* scene);
+    /// Forgets the noted scenes that are no longer live.
+    void RefreshScenes();
+    /// Whether `scene` was live under the scene manager and is no longer: it is being unloaded,
+    /// and unloading is not leaving a volume.
+    bool Unloading(const Scene* scene) const;
+
+private:
+    std::vector<const Scene*> managed;
+};
+
+} // namespace engine

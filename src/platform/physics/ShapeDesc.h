@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/physics/Bounds.h"
+
+namespace engine {
+
+class Transform;
+
+/// The geometry of a collider in its object's local space, before the object's scale.
+struct ShapeDesc {
+    enum class Kind { Box, Sphere, Capsule, Mesh };
+
+    Kind kind = Kind::Box;
+    glm::vec3 size { 1.0f }; ///< box: full size along each local axis, metres
+    float radius = 0.5f; ///< sphere and capsule, metres
+    float height = 2.0f; ///< capsule: end to end, caps included, metres
+    int axis = 1; ///< capsule: the local axis it lies along, 0 x, 1 y, 2 z
+    const std::vector<glm::vec3>* vertices = nullptr; ///< mesh
+    const std::vector<int32_t>* triangles = nullptr; ///< mesh: three vertex indices per triangle
+    uint64_t meshVersion = 0; ///< mesh: changes whenever the vertices or triangles do
+
+    friend bool operator==(const ShapeDesc&, const ShapeDesc&) = default;
+
+    /// Box half extents under `scale` (the object's lossy scale).
+    glm::vec3 ScaledHalfExtents(const glm::vec3& scale) const;
+    /// Sphere radius under `scale`: the largest axis wins.
+    float ScaledSphereRadius(const glm::vec3& scale) const;
+    /// Capsule radius (the larger of the two cross axes) and half length of the segment between
+    /// the caps' centres under `scale`.
+    void ScaledCapsule(const glm::vec3& scale, float& scaledRadius, float& halfSegment) const;
+
+    /// The world box around this shape placed at `center` in `transform`'s local space.
+    Bounds WorldBounds(const Transform& transform, const glm::vec3& center) const;
+};
+
+} // namespace engine

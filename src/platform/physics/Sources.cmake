@@ -1,0 +1,26 @@
+target_sources(engine PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/Bounds.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BoxCollider.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CapsuleCollider.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Collider.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CollisionFilter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CollisionMatrix.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ConfigurableJoint.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Contact.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ContactTracker.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DynamicsWorld.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MeshCollider.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NativeBody.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NativeCollider.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NativeJoint.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OverlapTester.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Physics.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PhysicsSubsystem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PhysicsWorld.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ReportDispatcher.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Rigidbody.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ShapeDesc.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ShapeFactory.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SphereCollider.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TriggerTracker.cpp
+)

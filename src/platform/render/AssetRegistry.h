@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+/// Live assets of one kind by id and by name, without keeping them alive. Documents name an
+/// asset to share it; clones carry the id of the asset they share.
+template <class T> class AssetRegistry {
+public:
+    uint64_t NewId() { return ++lastId; }
+    void Add(uint64_t id, const std::shared_ptr<T>& asset) { byId[id] = asset; }
+    std::shared_ptr<T> FindId(uint64_t id)
+    {
+        auto it = byId.find(id);
+        if (it == byId.end()) return nullptr;
+        auto asset = it->second.lock();
+        if (!asset) byId.erase(it);
+        return asset;
+    }
+    void Name(const std::string& name, const std::shared_ptr<T>& asset) { byName[name] = asset; }
+    std::shared_ptr<T> FindName(const std::string& name)
+    {
+        auto it = byName.find(name);
+        if (it == byName.end()) return nullptr;
+        auto asset = it->second.lock();
+        if (!asset) byName.erase(it);
+        return asset;
+    }
+
+private:
+    uint64_t lastId = 0;
+    std::map<uint64_t, std::weak_ptr<T>> byId;
+    std::map<std::string, std::weak_ptr<T>> byName;
+};
+
+} // namespace engine

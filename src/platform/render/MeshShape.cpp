@@ -1,0 +1,58 @@
+#include "platform/render/MeshShape.h"
+
+#include <map>
+
+#include <fmt/format.h>
+
+#include "platform/core/Log.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Primitives.h"
+#include "platform/scene/Reflector.h"
+
+namespace engine {
+
+void MeshShape::Reflect(Reflector& r)
+{
+    r.Field("kind", kind);
+    r.Field("size", size);
+    r.Field("radius", radius);
+    r.Field("segments", segments);
+    r.Field("points", points);
+    r.Field("width", width);
+    r.Field("uvLength", uvLength);
+    r.Field("color", color);
+}
+
+std::shared_ptr<Mesh> MeshShape::Build(const std::string& where) const
+{
+    if (kind.empty()) return nullptr;
+    std::string key = fmt::format("{}|{},{},{}|{}|{}|{}|{}|{},{},{},{}", kind, size.x, size.y, size.z, radius, segments,
+        width, uvLength, color.r, color.g, color.b, color.a);
+    for (const glm::vec3& point : points)
+        key += fmt::format("|{},{},{}", point.x, point.y, point.z);
+    // Many objects share a few shapes (crates, posts, poles): one mesh serves them all.
+    static std::map<std::string, std::weak_ptr<Mesh>> cache;
+    if (auto it = cache.find(key); it != cache.end())
+        if (auto cached = it->second.lock()) return cached;
+    std::shared_ptr<Mesh> mesh;
+    if (kind == "box")
+        mesh = Primitives::Box(size, color);
+    else if (kind == "plane")
+        mesh = Primitives::Plane({ size.x, size.z }, segments, color);
+    else if (kind == "cylinder")
+        mesh = Primitives::Cylinder(size.x * 0.5f, size.y, segments, color);
+    else if (kind == "sphere")
+        mesh = Primitives::Sphere(size.x * 0.5f, segments, color);
+    else if (kind == "roundedBox")
+        mesh = Primitives::RoundedBox(size, radius, segments, color);
+    else if (kind == "ribbon")
+        mesh = Primitives::Ribbon(points, width, uvLength, glm::vec3(0, 1, 0), color);
+    else {
+        Log::Warn("render: {}: mesh shape kind '{}' is unknown; the renderer draws nothing", where, kind);
+        return nullptr;
+    }
+    cache[key] = mesh;
+    return mesh;
+}
+
+} // namespace engine

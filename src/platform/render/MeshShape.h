@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+class Mesh;
+class Reflector;
+
+/// The compact description of a generated mesh, as a renderer's scene data:
+///     "shape": { "kind": "box", "size": [2, 1, 4] }
+/// Kinds: "" (none: the mesh is set by code), "box", "plane" (size x and z), "cylinder"
+/// (size x = diameter, y = height), "sphere" (size x = diameter), "roundedBox" (with `radius`),
+/// "ribbon" (along `points`, `width` wide, V advancing 1 per `uvLength` metres).
+struct MeshShape {
+    std::string kind;
+    glm::vec3 size { 1.0f };
+    float radius = 0.1f; ///< corner rounding of a roundedBox, metres
+    int32_t segments = 16;
+    std::vector<glm::vec3> points;
+    float width = 1.0f;
+    float uvLength = 1.0f;
+    glm::vec4 color { 1.0f }; ///< vertex colour
+
+    void Reflect(Reflector& r);
+    bool Empty() const { return kind.empty(); }
+    /// The mesh, shared with every shape of the same description; null for an empty or
+    /// unknown kind (an unknown kind logs one line).
+    std::shared_ptr<Mesh> Build(const std::string& where) const;
+};
+
+} // namespace engine

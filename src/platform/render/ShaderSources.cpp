@@ -1,0 +1,271 @@
+#include "platform/render/ShaderSources.h"
+
+#include <fmt/format.h>
+
+namespace engine {
+
+const char* ShaderSources::LitVertex()
+{
+    return R"(
+layout(location = 0) in vec3 a_Position;
+layout(location = 1) in vec3 a_Normal;
+layout(location = 2) in vec2 a_UV;
+layout(location = 3) in vec4 a_Color;
+uniform mat4 u_Model;
+uniform mat3 u_NormalMatrix;
+uniform mat4 u_ViewProj;
+out vec3 v_World;
+out vec3 v_Normal;
+out vec2 v_UV;
+out vec4 v_Color;
+void main()
+{
+    vec4 world = u_Model * vec4(a_Position, 1.0);
+    v_World = world.xyz;
+    v_Normal = normalize(u_NormalMatrix * a_Normal);
+    v_UV = a_UV;
+    v_Color = a_Color;
+    gl_Position = u_ViewProj * world;
+}
+)";
+}
+
+const char* ShaderSources::LitFragment()
+{
+    return R"(
+precision highp float;
+precision highp sampler2DShadow;
+in vec3 v_World;
+in vec3 v_Normal;
+in vec2 v_UV;
+in vec4 v_Color;
+out vec4 o_Color;
+
+uniform sampler2D _MainTex;
+uniform sampler2D _DetailAlbedoMap;
+uniform sampler2D _OcclusionMap;
+uniform samplerCube u_ReflectionCube;
+uniform sampler2DShadow u_ShadowMap;
+uniform vec4 _Color;
+uniform vec4 _SpecColor;
+uniform vec4 _EmisColor;
+uniform vec4 _EmissionColor;
+uniform vec4 _MainTex_ST;
+uniform vec4 _DetailAlbedoMap_ST;
+uniform float _Glossiness;
+uniform float _GlossMapScale;
+uniform float _Metallic;
+uniform float _OcclusionStrength;
+uniform float _SpecularHighlights;
+uniform vec2 u_MapFlags; // x: a detail map is set, y: an occlusion map is set
+
+uniform vec3 u_CameraPos;
+uniform vec3 u_SunDirection; // towards the sun
+uniform vec3 u_SunColor; // colour times intensity; black without a sun
+uniform vec3 u_Ambient;
+uniform vec2 u_Reflection; // x: intensity, y: a cube map is bound
+uniform vec4 u_FogColor;
+uniform vec3 u_Fog; // start, end, on
+uniform mat4 u_ShadowMatrix;
+uniform vec4 u_Shadow; // strength (0: none), texel size, soft, distance
+uniform vec2 u_ShadowBias; // depth bias in map units, normal offset in metres
+uniform int u_SpotCount;
+uniform vec4 u_SpotPosition[4]; // xyz, range
+uniform vec4 u_SpotDirection[4]; // xyz, cosine of the outer half angle
+uniform vec4 u_SpotColor[4]; // colour times intensity, cosine of the inner half angle
+
+const float kPi = 3.14159265;
+
+float SunShadow(vec3 world, vec3 normal)
+{
+    if (u_Shadow.x <= 0.0) return 1.0;
+    vec4 projected = u_ShadowMatrix * vec4(world + normal * u_ShadowBias.y, 1.0);
+    vec3 coord = projected.xyz / projected.w;
+    if (coord.x <= 0.0 || coord.x >= 1.0 || coord.y <= 0.0 || coord.y >= 1.0 || coord.z >= 1.0) return 1.0;
+    coord.z -= u_ShadowBias.x;
+    float lit = 0.0;
+#if MODEL == 3
+    lit = texture(u_ShadowMap, coord);
+#else
+    if (u_Shadow.z > 0.5) {
+        // 3 x 3 taps of the hardware's 2 x 2 comparison filter: a soft edge about 4 texels wide
+        for (int y = -1; y <= 1; ++y)
+            for (int x = -1; x <= 1; ++x)
+                lit += texture(u_ShadowMap, vec3(coord.xy + vec2(float(x), float(y)) * u_Shadow.y * 1.5, coord.z));
+        lit /= 9.0;
+    } else {
+        lit = texture(u_ShadowMap, coord);
+    }
+#endif
+    float fade = clamp((distance(world, u_CameraPos) - u_Shadow.w * 0.85) / (u_Shadow.w * 0.15), 0.0, 1.0);
+    return mix(1.0, mix(1.0, lit, u_Shadow.x), 1.0 - fade);
+}
+
+vec3 Light(vec3 diffuse, vec3 specular, float roughness, vec3 n, vec3 v, vec3 l, vec3 radiance)
+{
+    float nl = max(dot(n, l), 0.0);
+    vec3 color = diffuse * nl;
+#if MODEL <= 1 && !defined(SPECULARHIGHLIGHTS_OFF)
+    // GGX distribution with Schlick's visibility and Fresnel (Karis, "Real Shading in UE4", 2013)
+    vec3 h = normalize(l + v);
+    float nh = max(dot(n, h), 0.0);
+    float nv = max(dot(n, v), 1e-4);
+    float a = max(roughness * roughness, 0.002);
+    float a2 = a * a;
+    float d = nh * nh * (a2 - 1.0) + 1.0;
+    float distribution = a2 / (kPi * d * d);
+    float k = a * 0.5;
+    float visibility = 0.25 / ((nl * (1.0 - k) + k) * (nv * (1.0 - k) + k));
+    vec3 fresnel = specular + (1.0 - specular) * pow(1.0 - max(dot(l, h), 0.0), 5.0);
+    color += distribution * visibility * fresnel * nl * kPi * max(_SpecularHighlights, 0.0);
+#endif
+    return color * radiance;
+}
+
+void main()
+{
+    vec4 texel = texture(_MainTex, v_UV * _MainTex_ST.xy + _MainTex_ST.zw);
+    vec4 base = texel * _Color * v_Color;
+    vec3 albedo = base.rgb;
+    if (u_MapFlags.x > 0.5)
+        albedo *= texture(_DetailAlbedoMap, v_UV * _DetailAlbedoMap_ST.xy + _DetailAlbedoMap_ST.zw).rgb * 2.0;
+    vec3 color;
+#if MODEL == 4
+    color = albedo;
+#else
+    vec3 n = normalize(v_Normal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 v = normalize(u_CameraPos - v_World);
+    // Without an occlusion map the main texture's brightness stands in for it, so darker
+    // texels read as crevices.
+    float occlusionSample = u_MapFlags.y > 0.5 ? texture(_OcclusionMap, v_UV * _MainTex_ST.xy + _MainTex_ST.zw).g
+                                               : dot(texel.rgb, vec3(0.299, 0.587, 0.114));
+    float occlusion = mix(1.0, occlusionSample, clamp(_OcclusionStrength, 0.0, 1.0));
+#if MODEL == 0
+    vec3 specular = mix(vec3(0.04), albedo, _Metallic);
+    float reflectivity = mix(0.04, 1.0, _Metallic);
+    vec3 diffuse = albedo * (1.0 - reflectivity);
+#elif MODEL == 1
+    vec3 specular = _SpecColor.rgb;
+    float reflectivity = max(specular.r, max(specular.g, specular.b));
+    vec3 diffuse = albedo * (1.0 - reflectivity);
+#else
+    vec3 specular = vec3(0.0);
+    float reflectivity = 0.0;
+    vec3 diffuse = albedo;
+#endif
+    float smoothness = clamp(_Glossiness * _GlossMapScale, 0.0, 1.0);
+    float roughness = 1.0 - smoothness;
+    float shadow = SunShadow(v_World, n);
+    color = Light(diffuse, specular, roughness, n, v, u_SunDirection, u_SunColor * shadow);
+#if MODEL != 3
+    for (int i = 0; i < 4; ++i) {
+        if (i >= u_SpotCount) break;
+        vec3 toLight = u_SpotPosition[i].xyz - v_World;
+        float d = length(toLight);
+        vec3 l = toLight / max(d, 1e-4);
+        float range = u_SpotPosition[i].w;
+        float falloff = clamp(1.0 - (d * d) / (range * range), 0.0, 1.0);
+        float cone = smoothstep(u_SpotDirection[i].w, u_SpotColor[i].w, dot(-l, u_SpotDirection[i].xyz));
+        color += Light(diffuse, specular, roughness, n, v, l, u_SpotColor[i].rgb * falloff * falloff * cone);
+    }
+#endif
+    color += u_Ambient * diffuse * occlusion;
+#if MODEL <= 1
+    vec3 r = reflect(-v, n);
+    vec3 environment = u_Reflection.y > 0.5 ? textureLod(u_ReflectionCube, r, roughness * 6.0).rgb : u_Ambient;
+    float nv = max(dot(n, v), 0.0);
+    float grazing = clamp(smoothness + reflectivity, 0.0, 1.0);
+    vec3 fresnel = mix(specular, vec3(grazing), pow(1.0 - nv, 4.0));
+    color += environment * u_Reflection.x * occlusion * fresnel / (roughness * roughness + 1.0);
+#endif
+    // The cab interior follows the light outside through _EmisColor.
+    color += albedo * _EmisColor.rgb + _EmissionColor.rgb;
+#endif
+    if (u_Fog.z > 0.5) {
+        float d = distance(v_World, u_CameraPos);
+        float visible = clamp((u_Fog.y - d) / max(u_Fog.y - u_Fog.x, 1e-3), 0.0, 1.0);
+        color = mix(u_FogColor.rgb, color, visible);
+    }
+#ifdef TRANSPARENT
+    o_Color = vec4(color, base.a);
+#else
+    o_Color = vec4(color, 1.0);
+#endif
+}
+)";
+}
+
+const char* ShaderSources::SkyVertex()
+{
+    return R"(
+layout(location = 0) in vec3 a_Position;
+uniform mat4 u_InverseViewProj;
+out vec3 v_Direction;
+void main()
+{
+    vec4 far = u_InverseViewProj * vec4(a_Position.xy, 1.0, 1.0);
+    vec4 near = u_InverseViewProj * vec4(a_Position.xy, -1.0, 1.0);
+    v_Direction = far.xyz / far.w - near.xyz / near.w;
+    gl_Position = vec4(a_Position.xy, 1.0, 1.0);
+}
+)";
+}
+
+const char* ShaderSources::SkyFragment()
+{
+    return R"(
+precision highp float;
+in vec3 v_Direction;
+out vec4 o_Color;
+uniform vec4 _SkyTint;
+uniform vec4 _GroundColor;
+uniform float _Exposure;
+uniform float _SunSize;
+uniform vec3 u_SunDirection;
+uniform vec3 u_SunColor;
+uniform vec4 u_FogColor;
+uniform vec3 u_Fog;
+void main()
+{
+    vec3 d = normalize(v_Direction);
+    vec3 zenith = _SkyTint.rgb;
+    vec3 horizon = mix(vec3(1.0), _SkyTint.rgb, 0.35);
+    vec3 sky = mix(horizon, zenith, pow(clamp(d.y, 0.0, 1.0), 0.5));
+    vec3 color = d.y >= 0.0 ? sky : mix(horizon, _GroundColor.rgb, clamp(-d.y * 4.0, 0.0, 1.0));
+    float sun = smoothstep(1.0 - _SunSize * 0.5, 1.0 - _SunSize * 0.3, dot(d, u_SunDirection));
+    color += u_SunColor * sun;
+    // Fog veils the horizon so far geometry meets the sky.
+    if (u_Fog.z > 0.5) color = mix(color, u_FogColor.rgb, (1.0 - smoothstep(0.0, 0.25, abs(d.y))) * 0.8);
+    o_Color = vec4(color * _Exposure, 1.0);
+}
+)";
+}
+
+const char* ShaderSources::ShadowVertex()
+{
+    return R"(
+layout(location = 0) in vec3 a_Position;
+uniform mat4 u_Model;
+uniform mat4 u_ViewProj;
+void main() { gl_Position = u_ViewProj * (u_Model * vec4(a_Position, 1.0)); }
+)";
+}
+
+const char* ShaderSources::ShadowFragment()
+{
+    return R"(
+precision mediump float;
+void main() { }
+)";
+}
+
+std::string ShaderSources::Header(int model, bool transparent, bool specularHighlightsOff)
+{
+    std::string header = fmt::format("#version 300 es\n#define MODEL {}\n", model);
+    if (transparent) header += "#define TRANSPARENT 1\n";
+    if (specularHighlightsOff) header += "#define SPECULARHIGHLIGHTS_OFF 1\n";
+    return header;
+}
+
+} // namespace engine

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+/// The GLSL ES 3.00 text of the engine's programs. Each is compiled with a few #defines in
+/// front (MODEL, TRANSPARENT, SPECULARHIGHLIGHTS_OFF) to make the named shaders.
+class ShaderSources {
+public:
+    static const char* LitVertex();
+    /// Lighting models: 0 Standard (metallic), 1 Standard (Specular setup), 2 Lambert with spot
+    /// lights and soft shadows, 3 Lambert with the sun only and hard shadows, 4 unlit.
+    static const char* LitFragment();
+    static const char* SkyVertex();
+    static const char* SkyFragment();
+    static const char* ShadowVertex();
+    static const char* ShadowFragment();
+    /// "#version 300 es" and the defines.
+    static std::string Header(int model, bool transparent, bool specularHighlightsOff);
+};
+
+} // namespace engine

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/render/BoundingBox.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/ObjRef.h"
+
+namespace engine {
+
+class Material;
+class Mesh;
+class MeshRenderer;
+
+/// Sits on a map section's root and, when it starts, merges the meshes of the static
+/// renderers below it (MeshRenderer::isStatic) into one mesh per material, drawn with one
+/// call each. Merged renderers keep their state: one that is deactivated or disabled drops out
+/// of the merged draw, and one whose material changes is drawn on its own again.
+class StaticBatch : public Component {
+public:
+    struct Part {
+        ObjRef<MeshRenderer> renderer;
+        size_t slot = 0;
+        uint32_t firstIndex = 0;
+        uint32_t indexCount = 0;
+    };
+    struct Group {
+        std::shared_ptr<Material> material;
+        bool castShadows = true;
+        int layer = 0; ///< the layer of the merged objects (cameras cull groups by layer)
+        std::shared_ptr<Mesh> mesh; ///< in the batch root's own space
+        std::vector<Part> parts;
+    };
+
+    void Reflect(Reflector& r) override;
+    void OnStart() override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+    ~StaticBatch() override;
+
+    /// Merges now (again: renderers merged before are merged afresh).
+    void Combine();
+    const std::vector<Group>& Groups() const { return groups; }
+    /// How many renderer slots the groups hold.
+    size_t MergedCount() const;
+
+    /// Index ranges of `group` to draw now: the parts whose renderer is active, enabled and
+    /// still uses the group's material, with neighbouring ranges joined.
+    void VisibleRanges(const Group& group, std::vector<std::pair<uint32_t, uint32_t>>& ranges) const;
+
+    static const std::vector<StaticBatch*>& Active();
+
+private:
+    std::vector<Group> groups;
+    int listSlot = -1;
+};
+
+} // namespace engine

@@ -1,0 +1,160 @@
+#include "platform/render/Primitives.h"
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshShape.h"
+#include "platform/scene/Scene.h"
+#include "platform/render/RenderTestScene.h"
+
+namespace {
+
+using engine::Mesh;
+using engine::Primitives;
+
+struct Generated {
+    const char* name;
+    std::function<std::shared_ptr<Mesh>()> make;
+    glm::vec3 size; ///< expected bounds
+    bool closed; ///< a closed solid around the origin: normals point away from it
+};
+
+class PrimitivesTest : public testing::TestWithParam<Generated> { };
+
+TEST_P(PrimitivesTest, NormalsAreUnitOutwardAndAgreeWithTheWinding)
+{
+    auto mesh = GetParam().make();
+    ASSERT_GT(mesh->TriangleCount(), 0u);
+    ASSERT_EQ(mesh->normals.size(), mesh->positions.size());
+    ASSERT_EQ(mesh->uvs.size(), mesh->positions.size());
+    ASSERT_EQ(mesh->colors.size(), mesh->positions.size());
+    for (const glm::vec3& normal : mesh->normals)
+        ASSERT_NEAR(glm::length(normal), 1.0f, 1e-4f);
+    for (size_t i = 0; i < mesh->indices.size(); i += 3) {
+        uint32_t a = mesh->indices[i], b = mesh->indices[i + 1], c = mesh->indices[i + 2];
+        const auto& p = mesh->positions;
+        glm::vec3 face = glm::cross(p[b] - p[a], p[c] - p[a]);
+        glm::vec3 normals = mesh->normals[a] + mesh->normals[b] + mesh->normals[c];
+        ASSERT_GT(glm::dot(face, normals), 0.0f) << GetParam().name << " triangle " << i / 3 << " winds against its normals";
+        if (GetParam().closed) {
+            glm::vec3 centroid = (p[a] + p[b] + p[c]) / 3.0f;
+            ASSERT_GT(glm::dot(face, centroid), 0.0f) << GetParam().name << " triangle " << i / 3 << " faces inwards";
+        }
+    }
+}
+
+TEST_P(PrimitivesTest, BoundsMatchTheAskedSize)
+{
+    auto mesh = GetParam().make();
+    glm::vec3 size = mesh->bounds().size();
+    EXPECT_NEAR(size.x, GetParam().size.x, 1e-3f) << GetParam().name;
+    EXPECT_NEAR(size.y, GetParam().size.y, 1e-3f) << GetParam().name;
+    EXPECT_NEAR(size.z, GetParam().size.z, 1e-3f) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Generators, PrimitivesTest,
+    testing::Values(
+        // name          generator                                                      bounds           closed
+        Generated { "box", [] { return Primitives::Box({ 2, 3, 4 }); }, { 2, 3, 4 }, true },
+        Generated { "plane", [] { return Primitives::Plane({ 10, 6 }, 3); }, { 10, 0, 6 }, false },
+        Generated { "cylinder", [] { return Primitives::Cylinder(0.5f, 2.0f, 16); }, { 1, 2, 1 }, true },
+        Generated { "sphere", [] { return Primitives::Sphere(1.5f, 24); }, { 3, 3, 3 }, true },
+        Generated { "roundedBox", [] { return Primitives::RoundedBox({ 2, 1, 3 }, 0.25f, 3); }, { 2, 1, 3 }, true },
+        Generated { "ribbon", [] { return Primitives::Ribbon({ { 0, 0, 0 }, { 0, 0, 10 }, { 10, 0, 20 } }, 4.0f, 5.0f); },
+            { 12.0f + 1.41421f, 0, 20.0f + 1.41421f }, false }),
+    [](const testing::TestParamInfo<Generated>& info) { return std::string(info.param.name); });
+
+TEST(Primitives, FlatPiecesFaceUp)
+{
+    for (auto mesh : { Primitives::Plane({ 4, 4 }), Primitives::Ribbon({ { 0, 0, 0 }, { 3, 0, 5 }, { 0, 0, 9 } }, 2.0f) })
+        for (const glm::vec3& normal : mesh->normals)
+            EXPECT_NEAR(normal.y, 1.0f, 1e-4f) << mesh->name;
+}
+
+TEST(Primitives, RibbonTexturesRunAcrossAndAlong)
+{
+    auto ribbon = Primitives::Ribbon({ { 0, 0, 0 }, { 0, 0, 6 }, { 0, 0, 9 } }, 2.0f, 3.0f, { 0, 1, 0 }, { 1, 0, 0, 1 });
+    ASSERT_EQ(ribbon->VertexCount(), 6u);
+    // Left and right edges, then V in units of 3 m: 0, 2, 3.
+    EXPECT_EQ(ribbon->uvs[0], glm::vec2(0, 0));
+    EXPECT_EQ(ribbon->uvs[1], glm::vec2(1, 0));
+    EXPECT_NEAR(ribbon->uvs[3].y, 2.0f, 1e-5f);
+    EXPECT_NEAR(ribbon->uvs[5].y, 3.0f, 1e-5f);
+    // Left is -x when the line runs along +z (left-handed: +x is right).
+    EXPECT_LT(ribbon->positions[0].x, ribbon->positions[1].x);
+    EXPECT_EQ(ribbon->colors[4], glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(Primitives::Ribbon({ { 0, 0, 0 } }, 2.0f)->TriangleCount(), 0u);
+    EXPECT_EQ(Primitives::Ribbon({}, 2.0f)->TriangleCount(), 0u);
+}
+
+TEST(Primitives, RoundedBoxRadiusIsClampedToTheSmallestSide)
+{
+    auto mesh = Primitives::RoundedBox({ 1, 0.4f, 1 }, 5.0f, 2);
+    EXPECT_NEAR(mesh->bounds().size().y, 0.4f, 1e-4f);
+    EXPECT_NEAR(mesh->bounds().size().x, 1.0f, 1e-4f);
+}
+
+// Front faces must look clockwise on screen: the renderer culls counter-clockwise ones.
+class PrimitivesOnScreen : public testing_support::RenderTestScene { };
+
+TEST_F(PrimitivesOnScreen, FacesTowardsTheCameraWindClockwiseOnScreen)
+{
+    auto* camera = scene->CreateObject("Camera")->Add<engine::Camera>();
+    camera->transform().SetPosition({ 0.3f, 0.4f, -6.0f });
+    auto box = Primitives::Box({ 2, 2, 2 });
+    int facing = 0;
+    for (size_t i = 0; i < box->indices.size(); i += 3) {
+        glm::vec3 p[3];
+        for (int k = 0; k < 3; ++k)
+            p[k] = camera->WorldToScreenPoint(box->positions[box->indices[i + static_cast<size_t>(k)]]);
+        float area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
+        glm::vec3 normal = box->normals[box->indices[i]];
+        bool towards = glm::dot(normal, camera->transform().position() - box->positions[box->indices[i]]) > 0.0f;
+        if (towards) {
+            ++facing;
+            EXPECT_LT(area, 0.0f) << "triangle " << i / 3;
+        } else {
+            EXPECT_GT(area, 0.0f) << "triangle " << i / 3;
+        }
+    }
+    EXPECT_GT(facing, 0);
+}
+
+TEST(MeshShape, SameDescriptionsShareOneMeshAndUnknownKindsDrawNothing)
+{
+    engine::MeshShape a;
+    a.kind = "box";
+    a.size = { 1, 2, 3 };
+    engine::MeshShape b = a;
+    auto first = a.Build("A");
+    EXPECT_EQ(first, b.Build("B"));
+    b.size.x = 4;
+    EXPECT_NE(first, b.Build("B"));
+    engine::LogCapture capture;
+    engine::MeshShape odd;
+    odd.kind = "teapot";
+    EXPECT_EQ(odd.Build("Odd"), nullptr);
+    EXPECT_EQ(capture.Count("render: Odd: mesh shape kind 'teapot' is unknown"), 1u);
+    EXPECT_EQ(engine::MeshShape().Build("None"), nullptr);
+}
+
+TEST(Mesh, AppendTransformsAndKeepsMirroredFacesInFront)
+{
+    auto box = Primitives::Box({ 1, 1, 1 });
+    Mesh merged;
+    merged.Append(*box, glm::translate(glm::mat4(1.0f), glm::vec3(5, 0, 0)), 0, static_cast<uint32_t>(box->indices.size()));
+    merged.Append(*box, glm::scale(glm::mat4(1.0f), glm::vec3(-1, 1, 1)), 0, static_cast<uint32_t>(box->indices.size()));
+    EXPECT_EQ(merged.TriangleCount(), 2 * box->TriangleCount());
+    EXPECT_NEAR(merged.bounds().max().x, 5.5f, 1e-5f);
+    for (size_t i = 0; i < merged.indices.size(); i += 3) {
+        const auto& p = merged.positions;
+        uint32_t a = merged.indices[i], b = merged.indices[i + 1], c = merged.indices[i + 2];
+        glm::vec3 face = glm::cross(p[b] - p[a], p[c] - p[a]);
+        ASSERT_GT(glm::dot(face, merged.normals[a]), 0.0f) << "triangle " << i / 3;
+    }
+}
+
+} // namespace

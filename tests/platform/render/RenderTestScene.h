@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/render/QualitySettings.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Screen.h"
+#include "platform/scene/Layers.h"
+#include "platform/scene/SceneBuilder.h"
+#include "support/SceneTestBase.h"
+
+namespace testing_support {
+
+/// A live headless scene built from document text, with the render state reset around it.
+class RenderTestScene : public SceneTestBase {
+protected:
+    RenderTestScene()
+    {
+        engine::Screen::Reset();
+        engine::RenderSettings::Reset();
+        engine::QualitySettings::SetQualityLevel(3);
+        engine::Layers::SetName(8, "Road");
+        engine::Layers::SetName(15, "Vdx");
+    }
+    ~RenderTestScene() override
+    {
+        scene.reset();
+        engine::RenderSettings::Reset();
+        engine::Layers::Reset();
+    }
+
+    /// Builds `text` (a list of nodes) into the scene and activates it.
+    std::vector<engine::GameObject*> Build(const std::string& text)
+    {
+        auto document = std::make_shared<const nlohmann::json>(nlohmann::json::parse(text));
+        engine::SceneBuilder builder(*scene, "test.json");
+        builder.Add(document, *document, nullptr);
+        EXPECT_TRUE(builder.Step());
+        builder.Finish();
+        builder.Activate();
+        return builder.Roots();
+    }
+};
+
+} // namespace testing_support

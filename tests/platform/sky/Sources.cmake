@@ -1,0 +1,4 @@
+target_sources(longhaul_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/SkyCycleTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SkyTest.cpp
+)
