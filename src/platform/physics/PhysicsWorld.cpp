@@ -95,7 +95,10 @@ PhysicsWorld::PhysicsWorld()
     // Static geometry is only re-boxed when it moves, which the sync does itself.
     dynamics->setForceUpdateAllAabbs(false);
     dynamics->getSolverInfo().m_numIterations = settings.solverIterations;
+    // Penetration is always undone by position, never by velocity: a landing body must not
+    // bounce off (and touch down a second time) because it sank a centimetre in.
     dynamics->getSolverInfo().m_splitImpulse = true;
+    dynamics->getSolverInfo().m_splitImpulsePenetrationThreshold = 0.0f;
     appliedGravity = Physics::gravity;
     dynamics->setGravity(BulletMath::ToBt(appliedGravity));
     tester = std::make_unique<OverlapTester>(*dynamics);

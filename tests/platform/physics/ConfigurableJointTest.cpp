@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include "platform/core/Log.h"
 #include "platform/core/Math.h"
 #include "platform/physics/PhysicsFixture.h"
 
@@ -183,12 +184,14 @@ TEST_P(JointAttachTest, AttachingTakesTheBodiesAsTheyAreWithoutSnapping)
 {
     const AttachCase& c = GetParam();
     engine::Physics::gravity = { 0, 0, 0 };
+    // The trailer rides above the truck (no overlap at any angle), hitched 1 m above its rear end.
     Rigidbody* cab = Crate("Truck", { 0, 0, 0 }, { 2, 1, 4 }, 8000.0f);
-    Rigidbody* box = Crate("Trailer", { 0, 0, -6 }, { 2, 1, 8 }, 20000.0f);
-    box->transform().SetRotation(engine::Math::Euler(0, c.trailerYaw, 0));
-    box->transform().SetPosition(glm::vec3(0, 0, -2) + engine::Math::Euler(0, c.trailerYaw, 0) * glm::vec3(0, 0, -4));
+    Rigidbody* box = Crate("Trailer", { 0, 1.5f, -6 }, { 2, 1, 8 }, 20000.0f);
+    glm::quat yaw = engine::Math::Euler(0, c.trailerYaw, 0);
+    box->transform().SetRotation(yaw);
+    box->transform().SetPosition(glm::vec3(0, 0.5f, -2) - yaw * glm::vec3(0, -1, 4));
     auto* joint = box->gameObject().Add<ConfigurableJoint>();
-    joint->anchor = { 0, 0, 4 };
+    joint->anchor = { 0, -1, 4 };
     joint->xMotion = joint->yMotion = joint->zMotion = JointMotion::Locked;
     if (c.lockEverything) {
         joint->angularXMotion = joint->angularYMotion = joint->angularZMotion = JointMotion::Locked;
@@ -202,10 +205,9 @@ TEST_P(JointAttachTest, AttachingTakesTheBodiesAsTheyAreWithoutSnapping)
     // As the coupling does it: the truck turned like the trailer while attaching, then back.
     cab->transform().SetRotation(engine::Math::Euler(0, c.trailerYaw, 0));
     joint->SetConnectedBody(cab);
-    joint->SetConnectedAnchor({ 0, 0, -2 });
+    joint->SetConnectedAnchor({ 0, 0.5f, -2 });
     cab->transform().SetRotation(engine::Math::Euler(0, c.truckYawAfter, 0));
-    box->transform().SetPosition(
-        cab->transform().TransformPoint({ 0, 0, -2 }) + engine::Math::Euler(0, c.trailerYaw, 0) * glm::vec3(0, 0, -4));
+    box->transform().SetPosition(cab->transform().TransformPoint({ 0, 0.5f, -2 }) - yaw * glm::vec3(0, -1, 4));
     glm::vec3 boxAt = box->transform().position();
     Step(100);
     EXPECT_TRUE(joint->IsAttached());
@@ -249,13 +251,15 @@ TEST_P(JointDriveTest, DrivesSwayTheCabBackToRest)
     cab->SetAngularVelocity(c.spin);
     cab->SetVelocity(glm::cross(c.spin, cab->worldCenterOfMass() - joint->AnchorWorld()));
     float swayed = 0.0f;
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 600; ++i) {
+        // Kept awake: a slow sway would otherwise fall asleep part way back.
+        cab->WakeUp();
         Step();
         swayed = std::max(swayed, glm::length(joint->CurrentAngles()));
     }
     EXPECT_GT(swayed, 5.0f) << "it swayed";
     if (c.settles)
-        EXPECT_LT(glm::length(joint->CurrentAngles()), 0.5f) << "and settled";
+        EXPECT_LT(glm::length(joint->CurrentAngles()), 0.1f) << "and settled";
     else
         EXPECT_GT(glm::length(joint->CurrentAngles()), 5.0f) << "and did not come back";
 }

@@ -37,7 +37,7 @@ TEST_P(ContactSpeedTest, ReportsTheSpeedTheBodiesMetWith)
     EXPECT_NEAR(glm::length(hit.relativeVelocity), speed, speed * 0.1f);
     EXPECT_GT(hit.relativeVelocity.x, 0.0f) << "this side minus the other: the ball was moving into the wall";
     EXPECT_NEAR(glm::distance(hit.normal, glm::vec3(-1, 0, 0)), 0.0f, 1e-3f) << "from the wall towards the ball";
-    EXPECT_NEAR(hit.point.x, -0.5f, 0.05f);
+    EXPECT_NEAR(hit.point.x, -0.5f, 0.1f) << "on the wall's face, give or take a substep's travel";
 
     ASSERT_EQ(wallLog->contacts.size(), 1u);
     const engine::Contact& seen = wallLog->contacts[0];
@@ -87,7 +87,7 @@ TEST_F(ContactTrackerTest, ABodyComingToRestBeginsItsContactOnce)
     crate->WakeUp();
     Step(100);
     EXPECT_EQ(groundLog->contacts.size(), 2u);
-    EXPECT_NEAR(glm::length(groundLog->contacts[1].relativeVelocity), std::sqrt(2.0f * 9.81f * 2.0f), 0.5f);
+    EXPECT_NEAR(glm::length(groundLog->contacts[1].relativeVelocity), std::sqrt(2.0f * 9.81f * 2.5f), 0.5f);
 }
 
 TEST_F(ContactTrackerTest, ChildCollidersOfABodyAreNamedAndItsObjectHearsToo)

@@ -9,12 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Paths.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderEnvironment.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Layers.h"
 #include "platform/scene/Templates.h"
 #include "support/TempDir.h"
 
@@ -97,12 +99,17 @@ protected:
         }
         engine::Screen::Reset();
         engine::Templates::Clear();
+        (void)engine::Layers::LoadConfig(engine::Paths::Asset("config/layers.json"));
         world = engine::Templates::Load("Checks/RenderWorld");
         ASSERT_NE(world, nullptr);
         camera = world->Find("Main Camera")->Get<engine::Camera>();
         ASSERT_NE(camera, nullptr);
     }
-    void TearDown() override { engine::Templates::Clear(); }
+    void TearDown() override
+    {
+        engine::Templates::Clear();
+        engine::Layers::Reset();
+    }
 
     /// Where a world point shows in the picture.
     glm::vec2 Pixel(const glm::vec3& world) const

@@ -1,0 +1,313 @@
+#include "platform/vehicle/WheelSet.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Math.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/vehicle/Drivetrain.h"
+#include "platform/vehicle/WheelCollider.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kMaxRecasts = 4; // rays that meet the vehicle itself go on past it this often
+constexpr float kAirDensity = 1.2f; // kg/m³
+constexpr float kBumpStopStiffness = 0.2f; // share of the overshoot a bump stop takes back per substep
+constexpr float kAnchorStiffness = 0.2f; // share of a held wheel's drift taken back per substep
+constexpr float kHoldSpeed = 0.3f; // m/s below which a braked wheel takes hold
+constexpr float kReleaseSpeed = 1.0f; // m/s above which it lets go
+constexpr float kAntiLockSpeed = 1.0f; // m/s above which anti-lock limits the brake
+
+glm::vec3 Tangential(const glm::vec3& v, const glm::vec3& normal) { return v - normal * glm::dot(v, normal); }
+
+} // namespace
+
+WheelSet::~WheelSet() { Unbind(); }
+
+void WheelSet::Bind(Rigidbody& newBody, const std::vector<WheelCollider*>& newWheels, Drivetrain* newDrivetrain)
+{
+    body = &newBody;
+    wheels.clear();
+    for (WheelCollider* wheel : newWheels)
+        wheels.emplace_back(wheel);
+    contacts.assign(wheels.size(), Contact {});
+    drivetrain = newDrivetrain;
+    if (!bound) PhysicsWorld::Instance().AddAction(*this);
+    bound = true;
+}
+
+void WheelSet::Unbind()
+{
+    if (bound) PhysicsWorld::Instance().RemoveAction(*this);
+    bound = false;
+    for (auto& wheel : wheels)
+        if (WheelCollider* w = wheel.get()) w->isGrounded = false;
+}
+
+float WheelSet::InverseMass(const glm::vec3& point, const glm::vec3& direction) const
+{
+    glm::vec3 arm = glm::cross(point - centerOfMass, direction);
+    return inverseMass + glm::dot(arm, inverseInertia * arm);
+}
+
+void WheelSet::CastRays(Rigidbody& chassis)
+{
+    const glm::vec3 position = chassis.position();
+    const glm::quat rotation = chassis.rotation();
+    const glm::vec3 up = rotation * glm::vec3(0.0f, 1.0f, 0.0f);
+    const glm::mat4 toLocal = chassis.transform().worldToLocal();
+    grounded = 0;
+    for (size_t i = 0; i < wheels.size(); ++i) {
+        Contact& contact = contacts[i];
+        bool wasAnchored = contact.anchored;
+        glm::vec3 anchor = contact.anchor;
+        contact = Contact {};
+        WheelCollider* wheel = wheels[i].get();
+        if (!wheel || !wheel->isActiveAndEnabled()) continue;
+        const WheelSettings& settings = wheel->Runtime().Settings();
+        // The mount as it sits on the body now (the transforms hold the last fixed step's place).
+        glm::vec3 local = glm::vec3(toLocal * glm::vec4(wheel->transform().position(), 1.0f));
+        glm::vec3 mount = position + rotation * (local * chassis.transform().lossyScale());
+        float radius = settings.radius;
+        float reach = settings.suspension.restLength + 2.0f * radius;
+        glm::vec3 origin = mount + up * radius;
+        glm::vec3 down = -up;
+        std::optional<RaycastHit> hit;
+        float travelled = 0.0f;
+        for (int cast = 0; cast <= kMaxRecasts && travelled < reach; ++cast) {
+            hit = Physics::Raycast(origin + down * travelled, down, reach - travelled, controls.layerMask,
+                TriggerQuery::Ignore);
+            if (!hit) break;
+            bool own = hit->body && (hit->body == &chassis || hit->body == ignored.get());
+            if (!own) break;
+            travelled += hit->distance + 0.01f;
+            hit.reset();
+        }
+        wheel->isGrounded = false;
+        if (!hit) continue;
+        float distance = travelled + hit->distance;
+        float hang = distance - 2.0f * radius; // mount to wheel centre
+        float compression = settings.suspension.restLength - hang;
+        if (compression <= 0.0f) continue;
+        contact.grounded = true;
+        contact.normal = hit->normal;
+        contact.point = mount - up * (hang + radius);
+        contact.ground = hit->body;
+        float steer = wheel->steerAngle * Math::kDeg2Rad;
+        glm::vec3 heading = rotation * glm::vec3(std::sin(steer), 0.0f, std::cos(steer));
+        contact.forward = Tangential(heading, contact.normal);
+        float length = glm::length(contact.forward);
+        contact.forward = length > 1e-4f ? contact.forward / length : glm::vec3(0.0f, 0.0f, 1.0f);
+        contact.side = glm::cross(contact.normal, contact.forward);
+        contact.anchored = wasAnchored;
+        contact.anchor = anchor;
+        wheel->compression = compression;
+        ++grounded;
+    }
+}
+
+void WheelSet::OnPhysicsSubstep(float dt)
+{
+    Rigidbody* chassis = body.get();
+    if (!chassis || !chassis->isActiveAndEnabled() || chassis->isKinematic() || !(dt > 0.0f)) return;
+
+    // The body's mass properties at this instant, measured by impulses that are taken back.
+    inverseMass = 1.0f / chassis->mass();
+    centerOfMass = chassis->worldCenterOfMass();
+    const glm::vec3 spin = chassis->angularVelocity();
+    for (int axis = 0; axis < 3; ++axis) {
+        glm::vec3 probe(0.0f);
+        probe[axis] = chassis->mass();
+        chassis->AddTorque(probe, ForceMode::Impulse);
+        inverseInertia[axis] = (chassis->angularVelocity() - spin) / chassis->mass();
+        chassis->AddTorque(-probe, ForceMode::Impulse);
+    }
+    chassis->SetAngularVelocity(spin);
+
+    CastRays(*chassis);
+
+    // Springs and dampers, sharing the body between the wheels on the ground.
+    for (size_t i = 0; i < wheels.size(); ++i) {
+        Contact& contact = contacts[i];
+        WheelCollider* wheel = wheels[i].get();
+        if (!contact.grounded || !wheel) continue;
+        const SuspensionSettings& spring = wheel->Runtime().Settings().suspension;
+        glm::vec3 velocity = chassis->GetPointVelocity(contact.point);
+        if (contact.ground) velocity -= contact.ground->GetPointVelocity(contact.point);
+        float closing = -glm::dot(velocity, contact.normal);
+        float mass = 1.0f / InverseMass(contact.point, contact.normal) / static_cast<float>(grounded);
+        float impulse = wheel->Runtime().GetSuspension().Impulse(wheel->compression, closing, mass, dt);
+        // The bump stop: no closing speed past full travel, and the overshoot taken back.
+        float beyond = wheel->compression - spring.travel;
+        if (beyond > 0.0f) impulse = std::max(impulse, mass * (closing + kBumpStopStiffness * beyond / dt));
+        chassis->AddForceAtPosition(contact.normal * impulse, contact.point, ForceMode::Impulse);
+        if (contact.ground) contact.ground->AddForceAtPosition(-contact.normal * impulse, contact.point, ForceMode::Impulse);
+        contact.load = impulse / dt;
+    }
+
+    // Drive for this substep.
+    std::vector<float> drivenOmega;
+    std::vector<size_t> drivenIndex;
+    for (size_t i = 0; i < wheels.size(); ++i) {
+        WheelCollider* wheel = wheels[i].get();
+        if (wheel && drivetrain && wheel->Runtime().Settings().driven) {
+            drivenOmega.push_back(wheel->Runtime().AngularVelocity());
+            drivenIndex.push_back(i);
+        }
+    }
+    Drivetrain::WheelDrive drive;
+    if (drivetrain) drive = drivetrain->Begin(controls.throttle, controls.retarder, drivenOmega, dt);
+
+    // Brakes, tyre grip and the hold of parked wheels.
+    held = true;
+    bool anyBraked = false;
+    for (size_t i = 0; i < wheels.size(); ++i) {
+        WheelCollider* wheel = wheels[i].get();
+        if (!wheel) continue;
+        Contact& contact = contacts[i];
+        Wheel& runtime = wheel->Runtime();
+        const WheelSettings& settings = runtime.Settings();
+        bool driven = drivetrain && settings.driven;
+        float brake = Math::Clamp01(controls.brake) * settings.maxBrakeTorque;
+        glm::vec3 velocity(0.0f);
+        if (contact.grounded) {
+            velocity = chassis->GetPointVelocity(contact.point);
+            if (contact.ground) velocity -= contact.ground->GetPointVelocity(contact.point);
+        }
+        float along = glm::dot(velocity, contact.forward);
+        float across = glm::dot(velocity, contact.side);
+        if (contact.grounded && std::abs(along) > kAntiLockSpeed) brake = std::min(brake, runtime.LockLimit(contact.load));
+        brake += Math::Clamp01(controls.parkingBrake) * settings.parkingBrakeTorque;
+        if (driven) brake += drive.brakeTorque;
+        runtime.BeginStep(brake, driven ? drive.inertia : 0.0f, dt);
+        runtime.Drive(driven ? drive.torque : (drivetrain ? 0.0f : controls.extraDriveTorque));
+
+        wheel->slipRatio = 0.0f;
+        wheel->slipAngle = 0.0f;
+        wheel->load = contact.load;
+        if (!contact.grounded) {
+            contact.anchored = false;
+            continue;
+        }
+        const Tyre& tyre = runtime.GetTyre();
+        float ratio = tyre.SlipRatio(along, runtime.TreadSpeed());
+        float angle = tyre.SlipAngle(along, across);
+        wheel->slipRatio = ratio;
+        wheel->slipAngle = angle * Math::kRad2Deg;
+        Tyre::Force grip = tyre.Grip(contact.load, ratio, angle);
+        runtime.SetRoadLimit(grip.longitudinal * dt);
+        contact.lateralForce = grip.lateral;
+
+        bool braked = brake > 0.0f && !(driven && controls.throttle > 0.05f);
+        float slide = glm::length(Tangential(velocity, contact.normal));
+        if (!braked || slide > kReleaseSpeed) contact.anchored = false;
+        if (braked && !contact.anchored && slide < kHoldSpeed && std::abs(runtime.TreadSpeed()) < kHoldSpeed) {
+            contact.anchored = true;
+            contact.anchor = contact.point;
+        }
+        if (braked) {
+            anyBraked = true;
+            held = held && contact.anchored;
+        }
+    }
+    held = held && anyBraked;
+
+    // Lateral grip: the tyre's force, never more than stops the contact sliding sideways.
+    for (size_t i = 0; i < wheels.size(); ++i) {
+        Contact& contact = contacts[i];
+        if (!contact.grounded || contact.anchored || !wheels[i]) continue;
+        glm::vec3 velocity = chassis->GetPointVelocity(contact.point);
+        if (contact.ground) velocity -= contact.ground->GetPointVelocity(contact.point);
+        float across = glm::dot(velocity, contact.side);
+        float stop = -across / InverseMass(contact.point, contact.side);
+        float impulse = contact.lateralForce * dt;
+        if (std::abs(impulse) > std::abs(stop)) impulse = stop;
+        chassis->AddForceAtPosition(contact.side * impulse, contact.point, ForceMode::Impulse);
+        if (contact.ground) contact.ground->AddForceAtPosition(-contact.side * impulse, contact.point, ForceMode::Impulse);
+    }
+
+    // Passes: brakes, road, held wheels, clutch.
+    std::vector<glm::vec2> holdTotals(wheels.size(), glm::vec2(0.0f));
+    std::vector<float> drivenInertia(drivenIndex.size());
+    for (size_t d = 0; d < drivenIndex.size(); ++d)
+        if (WheelCollider* wheel = wheels[drivenIndex[d]].get()) drivenInertia[d] = wheel->Runtime().StepInertia();
+    for (int pass = 0; pass < kPasses; ++pass) {
+        for (size_t i = 0; i < wheels.size(); ++i) {
+            WheelCollider* wheel = wheels[i].get();
+            if (!wheel) continue;
+            Contact& contact = contacts[i];
+            Wheel& runtime = wheel->Runtime();
+            runtime.SolveBrake();
+            if (!contact.grounded) continue;
+            glm::vec3 velocity = chassis->GetPointVelocity(contact.point);
+            if (contact.ground) velocity -= contact.ground->GetPointVelocity(contact.point);
+            if (contact.anchored) {
+                // Static friction at the contact, pulling it back to where it took hold.
+                runtime.SetAngularVelocity(0.0f);
+                glm::vec3 drift = Tangential(contact.point - contact.anchor, contact.normal);
+                glm::vec3 wanted = -kAnchorStiffness * drift / dt - velocity;
+                glm::vec2 change { glm::dot(wanted, contact.forward) / InverseMass(contact.point, contact.forward),
+                    glm::dot(wanted, contact.side) / InverseMass(contact.point, contact.side) };
+                glm::vec2 total = holdTotals[i] + change;
+                float limit = runtime.Settings().tyre.longitudinalFriction * contact.load * dt;
+                if (glm::length(total) > limit) {
+                    total *= limit / glm::length(total);
+                    contact.anchored = false; // it slides: the tyre takes over from the next substep
+                }
+                glm::vec2 impulse = total - holdTotals[i];
+                holdTotals[i] = total;
+                glm::vec3 push = contact.forward * impulse.x + contact.side * impulse.y;
+                chassis->AddForceAtPosition(push, contact.point, ForceMode::Impulse);
+                if (contact.ground) contact.ground->AddForceAtPosition(-push, contact.point, ForceMode::Impulse);
+                continue;
+            }
+            float along = glm::dot(velocity, contact.forward);
+            float impulse = runtime.SolveRoad(along, InverseMass(contact.point, contact.forward));
+            chassis->AddForceAtPosition(contact.forward * impulse, contact.point, ForceMode::Impulse);
+            if (contact.ground)
+                contact.ground->AddForceAtPosition(-contact.forward * impulse, contact.point, ForceMode::Impulse);
+        }
+        if (drivetrain && !drivenIndex.empty()) {
+            for (size_t d = 0; d < drivenIndex.size(); ++d)
+                if (WheelCollider* wheel = wheels[drivenIndex[d]].get())
+                    drivenOmega[d] = wheel->Runtime().AngularVelocity();
+            drivetrain->SolveCoupling(drivenOmega, drivenInertia);
+            for (size_t d = 0; d < drivenIndex.size(); ++d)
+                if (WheelCollider* wheel = wheels[drivenIndex[d]].get())
+                    wheel->Runtime().SetAngularVelocity(drivenOmega[d]);
+        }
+    }
+    if (drivetrain) {
+        for (size_t d = 0; d < drivenIndex.size(); ++d)
+            if (WheelCollider* wheel = wheels[drivenIndex[d]].get()) drivenOmega[d] = wheel->Runtime().AngularVelocity();
+        drivetrain->End(drivenOmega);
+    }
+
+    // Rolling resistance and air drag.
+    maxDrivenSlip = 0.0f;
+    for (size_t i = 0; i < wheels.size(); ++i) {
+        Contact& contact = contacts[i];
+        WheelCollider* wheel = wheels[i].get();
+        if (!wheel) continue;
+        wheel->isGrounded = contact.grounded;
+        wheel->contactPoint = contact.point;
+        if (!contact.grounded || contact.anchored) continue;
+        if (wheel->Runtime().Settings().driven) maxDrivenSlip = std::max(maxDrivenSlip, std::abs(wheel->slipRatio));
+        glm::vec3 velocity = chassis->GetPointVelocity(contact.point);
+        float along = glm::dot(velocity, contact.forward);
+        float rolling = wheel->Runtime().GetTyre().RollingResistance(contact.load, along) * dt;
+        float stop = -along / InverseMass(contact.point, contact.forward);
+        if (std::abs(rolling) > std::abs(stop)) rolling = stop;
+        chassis->AddForceAtPosition(contact.forward * rolling, contact.point, ForceMode::Impulse);
+    }
+    glm::vec3 velocity = chassis->velocity();
+    if (controls.dragArea > 0.0f)
+        chassis->AddForce(-0.5f * kAirDensity * controls.dragArea * glm::length(velocity) * velocity, ForceMode::Force);
+    forwardSpeed = glm::dot(chassis->velocity(), chassis->rotation() * glm::vec3(0.0f, 0.0f, 1.0f));
+}
+
+} // namespace engine
