@@ -50,7 +50,8 @@ struct MeshField {
         const char* kinds[] = { "box", "sphere", "cylinder", "roundedBox" };
         for (int i = 0; i < 2000; ++i) {
             engine::GameObject* object = scene->CreateObject("Mesh" + std::to_string(i));
-            object->transform().SetPosition({ static_cast<float>(i % 50) * 3.0f - 75.0f, 0.5f, static_cast<float>(i / 50) * 4.0f });
+            object->transform().SetPosition(
+                { static_cast<float>(i % 50) * 3.0f - 75.0f, 0.5f, static_cast<float>(i / 50) * 4.0f });
             auto* renderer = object->Add<engine::MeshRenderer>();
             renderer->shape.kind = kinds[i % 4];
             // Game-like piece sizes (tens to about a hundred triangles): the figure is the

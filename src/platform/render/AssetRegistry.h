@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,7 +13,14 @@ namespace engine {
 template <class T> class AssetRegistry {
 public:
     uint64_t NewId() { return ++lastId; }
-    void Add(uint64_t id, const std::shared_ptr<T>& asset) { byId[id] = asset; }
+    void Add(uint64_t id, const std::shared_ptr<T>& asset)
+    {
+        // Own copies come and go with their renderers: drop the dead entries now and then.
+        if (++added % 256 == 0)
+            for (auto it = byId.begin(); it != byId.end();)
+                it = it->second.expired() ? byId.erase(it) : std::next(it);
+        byId[id] = asset;
+    }
     std::shared_ptr<T> FindId(uint64_t id)
     {
         auto it = byId.find(id);
@@ -33,6 +41,7 @@ public:
 
 private:
     uint64_t lastId = 0;
+    uint64_t added = 0;
     std::map<uint64_t, std::weak_ptr<T>> byId;
     std::map<std::string, std::weak_ptr<T>> byName;
 };

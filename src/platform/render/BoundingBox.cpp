@@ -27,13 +27,15 @@ void BoundingBox::Encapsulate(const BoundingBox& other)
 
 bool BoundingBox::Contains(const glm::vec3& point) const
 {
-    return !Empty() && glm::all(glm::greaterThanEqual(point, minCorner)) && glm::all(glm::lessThanEqual(point, maxCorner));
+    return !Empty() && glm::all(glm::greaterThanEqual(point, minCorner))
+        && glm::all(glm::lessThanEqual(point, maxCorner));
 }
 
 bool BoundingBox::Intersects(const BoundingBox& other) const
 {
     if (Empty() || other.Empty()) return false;
-    return glm::all(glm::lessThanEqual(minCorner, other.maxCorner)) && glm::all(glm::lessThanEqual(other.minCorner, maxCorner));
+    return glm::all(glm::lessThanEqual(minCorner, other.maxCorner))
+        && glm::all(glm::lessThanEqual(other.minCorner, maxCorner));
 }
 
 BoundingBox BoundingBox::Transformed(const glm::mat4& matrix) const

@@ -129,7 +129,8 @@ glm::mat4 Camera::ProjectionFor(float aspectRatio) const
         float h = orthographicSize, w = orthographicSize * aspectRatio;
         return glm::orthoLH_NO(-w, w, -h, h, nearPlane, farPlane);
     }
-    return glm::perspectiveLH_NO(glm::radians(glm::clamp(fieldOfView, 0.01f, 179.0f)), aspectRatio, nearPlane, farPlane);
+    return glm::perspectiveLH_NO(
+        glm::radians(glm::clamp(fieldOfView, 0.01f, 179.0f)), aspectRatio, nearPlane, farPlane);
 }
 
 glm::mat4 Camera::projectionMatrix() const { return ProjectionFor(aspect()); }

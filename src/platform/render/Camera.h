@@ -5,8 +5,8 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/render/CullingMask.h"
 #include "platform/render/Cubemap.h"
+#include "platform/render/CullingMask.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/scene/Component.h"
 

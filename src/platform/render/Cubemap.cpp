@@ -91,8 +91,8 @@ void Cubemap::Ensure() const
     glGenFramebuffers(6, framebuffers.data());
     for (int face = 0; face < 6; ++face) {
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[static_cast<size_t>(face)]);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, static_cast<GLenum>(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face),
-            texture, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+            static_cast<GLenum>(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), texture, 0);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
             Log::Error("render: cube map '{}' face {} is not a complete framebuffer", name, face);

@@ -203,7 +203,8 @@ bool Material::Apply(const nlohmann::json& in)
         if (found) {
             SetShader(found);
         } else {
-            Log::Warn("render: material '{}': shader {} is unknown; it keeps '{}'", where, shaderName->dump(), shaderUsed->Name());
+            Log::Warn("render: material '{}': shader {} is unknown; it keeps '{}'", where, shaderName->dump(),
+                shaderUsed->Name());
             ok = false;
         }
     }

@@ -90,7 +90,8 @@ void Mesh::Append(const Mesh& other, const glm::mat4& matrix, uint32_t otherFirs
         // A mirroring matrix turns the winding inside out; swap to keep front faces in front.
         indices.insert(indices.end(), { a, mirrored ? c : b, mirrored ? b : c });
     }
-    if (!submeshes.empty()) submeshes.back().indexCount = static_cast<uint32_t>(indices.size()) - submeshes.back().firstIndex;
+    if (!submeshes.empty())
+        submeshes.back().indexCount = static_cast<uint32_t>(indices.size()) - submeshes.back().firstIndex;
     MarkChanged();
 }
 
@@ -129,9 +130,11 @@ void Mesh::Bind() const
         vertices[i].color = i < colors.size() ? colors[i] : glm::vec4(1.0f);
     }
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)), vertices.data(), GL_STATIC_DRAW);
+    glBufferData(
+        GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)), vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+        GL_STATIC_DRAW);
     auto attribute = [](GLuint slot, GLint size, size_t offset) {
         glEnableVertexAttribArray(slot);
         glVertexAttribPointer(slot, size, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<const void*>(offset));
@@ -140,13 +143,22 @@ void Mesh::Bind() const
     attribute(1, 3, offsetof(GpuVertex, normal));
     attribute(2, 2, offsetof(GpuVertex, uv));
     attribute(3, 4, offsetof(GpuVertex, color));
+    for (GLuint column = 0; column < 4; ++column) {
+        glEnableVertexAttribArray(kInstanceSlot + column);
+        glVertexAttribDivisor(kInstanceSlot + column, 1);
+    }
 }
 
-void Mesh::Draw(uint32_t firstIndex, uint32_t indexCount) const
+void Mesh::DrawInstanced(
+    uint32_t firstIndex, uint32_t indexCount, unsigned buffer, size_t byteOffset, int instances) const
 {
-    if (indexCount == 0) return;
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT,
-        reinterpret_cast<const void*>(static_cast<size_t>(firstIndex) * sizeof(uint32_t)));
+    if (indexCount == 0 || instances <= 0) return;
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    for (GLuint column = 0; column < 4; ++column)
+        glVertexAttribPointer(kInstanceSlot + column, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+            reinterpret_cast<const void*>(byteOffset + column * sizeof(glm::vec4)));
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT,
+        reinterpret_cast<const void*>(static_cast<size_t>(firstIndex) * sizeof(uint32_t)), instances);
 }
 
 } // namespace engine

@@ -51,9 +51,15 @@ public:
     /// triangles of the last submesh.
     void Append(const Mesh& other, const glm::mat4& matrix, uint32_t otherFirstIndex, uint32_t otherIndexCount);
 
-    /// GL: binds the vertex array, uploading first when needed. Needs a context.
+    /// GL: binds the vertex array, uploading first when needed. Needs a context. Attribute
+    /// slots 4 to 7 take a model matrix per instance from whatever buffer the caller points
+    /// them at (SetInstanceMatrices).
     void Bind() const;
-    void Draw(uint32_t firstIndex, uint32_t indexCount) const;
+    /// GL: draws `instances` copies, the bound vertex array reading model matrices from the
+    /// array buffer `buffer` at `byteOffset`.
+    void DrawInstanced(
+        uint32_t firstIndex, uint32_t indexCount, unsigned buffer, size_t byteOffset, int instances) const;
+    static constexpr unsigned kInstanceSlot = 4;
 
 private:
     void ReleaseGpu() const;

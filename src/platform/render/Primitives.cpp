@@ -136,7 +136,8 @@ std::shared_ptr<Mesh> Primitives::Cylinder(float radius, float height, int segme
         for (int i = 0; i <= segments; ++i) {
             float angle = static_cast<float>(i) / static_cast<float>(segments) * 2.0f * Math::kPi;
             glm::vec3 out(std::cos(angle), 0.0f, std::sin(angle));
-            rim.push_back(builder.Vertex(out * radius + normal * half, normal, { 0.5f + out.x * 0.5f, 0.5f + out.z * 0.5f }));
+            rim.push_back(
+                builder.Vertex(out * radius + normal * half, normal, { 0.5f + out.x * 0.5f, 0.5f + out.z * 0.5f }));
         }
         for (int i = 0; i < segments; ++i)
             builder.Triangle(center, rim[i], rim[i + 1]);

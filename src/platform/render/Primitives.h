@@ -15,9 +15,11 @@ class Primitives {
 public:
     static std::shared_ptr<Mesh> Box(const glm::vec3& size, const glm::vec4& color = glm::vec4(1.0f));
     /// A flat rectangle in the xz plane facing +y, split into `segments` × `segments` cells.
-    static std::shared_ptr<Mesh> Plane(const glm::vec2& size, int segments = 1, const glm::vec4& color = glm::vec4(1.0f));
+    static std::shared_ptr<Mesh> Plane(
+        const glm::vec2& size, int segments = 1, const glm::vec4& color = glm::vec4(1.0f));
     /// Upright along y, with caps.
-    static std::shared_ptr<Mesh> Cylinder(float radius, float height, int segments = 24, const glm::vec4& color = glm::vec4(1.0f));
+    static std::shared_ptr<Mesh> Cylinder(
+        float radius, float height, int segments = 24, const glm::vec4& color = glm::vec4(1.0f));
     static std::shared_ptr<Mesh> Sphere(float radius, int segments = 24, const glm::vec4& color = glm::vec4(1.0f));
     /// A box whose edges and corners are rounded with `radius` (clamped to half the smallest side),
     /// each rounding made of `segments` steps.

@@ -29,7 +29,10 @@ void QualitySettings::SetQualityLevel(int level, bool /*applyExpensiveChanges*/)
 }
 
 const QualitySettings::Level& QualitySettings::Current() { return kLevels[current]; }
-const QualitySettings::Level& QualitySettings::LevelAt(int level) { return kLevels[std::clamp(level, 0, kLevelCount - 1)]; }
+const QualitySettings::Level& QualitySettings::LevelAt(int level)
+{
+    return kLevels[std::clamp(level, 0, kLevelCount - 1)];
+}
 
 std::vector<std::string> QualitySettings::names()
 {

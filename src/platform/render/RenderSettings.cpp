@@ -37,7 +37,10 @@ void RenderSettings::SetFogEndDistance(float metres) { State().fogEnd = metres; 
 glm::vec4 RenderSettings::ambientLight() { return State().ambient; }
 void RenderSettings::SetAmbientLight(const glm::vec4& color) { State().ambient = color; }
 float RenderSettings::reflectionIntensity() { return State().reflectionIntensity; }
-void RenderSettings::SetReflectionIntensity(float intensity) { State().reflectionIntensity = std::clamp(intensity, 0.0f, 1.0f); }
+void RenderSettings::SetReflectionIntensity(float intensity)
+{
+    State().reflectionIntensity = std::clamp(intensity, 0.0f, 1.0f);
+}
 const std::shared_ptr<Cubemap>& RenderSettings::customReflection() { return State().reflection; }
 void RenderSettings::SetCustomReflection(std::shared_ptr<Cubemap> cubemap) { State().reflection = std::move(cubemap); }
 const std::shared_ptr<Material>& RenderSettings::skybox() { return State().skybox; }

@@ -40,8 +40,8 @@ bool RenderSubsystem::Start(const AppOptions& options)
     renderer = std::make_unique<SceneRenderer>();
     capture = !options.screenshot.empty();
     captureFrame = options.frames > 0 ? options.frames - 1 : -1;
-    Log::Info("render: {} x {} window{}, {}", window->Width(), window->Height(), window->IsOffscreen() ? " (offscreen)" : "",
-        window->Description());
+    Log::Info("render: {} x {} window{}, {}", window->Width(), window->Height(),
+        window->IsOffscreen() ? " (offscreen)" : "", window->Description());
     return true;
 }
 
@@ -54,7 +54,8 @@ void RenderSubsystem::PollEvents()
         if (event.type == SDL_WINDOWEVENT
             && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED))
             Screen::SetWindowSize(window->Width(), window->Height());
-        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11 && !event.key.repeat) window->ToggleFullScreen();
+        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11 && !event.key.repeat)
+            window->ToggleFullScreen();
         WindowEvents::Dispatch(event);
     }
 }

@@ -126,6 +126,7 @@ SceneRenderer::~SceneRenderer()
         glDeleteTextures(1, &emptyCube);
         glDeleteVertexArrays(1, &skyArray);
         glDeleteBuffers(1, &skyBuffer);
+        glDeleteBuffers(1, &instanceBuffer);
     }
 }
 
@@ -153,7 +154,8 @@ void SceneRenderer::Collect(const View& view, std::vector<DrawItem>& opaque, std
                    const BoundingBox& bounds, bool receiveShadows) {
         const Shader* shader = ShaderFor(*material, view);
         if (!shader || count == 0) return;
-        DrawItem item { mesh, first, count, material, shader, model, glm::distance(bounds.center(), view.position), receiveShadows };
+        DrawItem item { mesh, first, count, material, shader, model, glm::distance(bounds.center(), view.position),
+            receiveShadows };
         bool blended = shader->Transparent() || material->renderQueue() >= 2500;
         (blended ? transparent : opaque).push_back(item);
     };
@@ -205,7 +207,8 @@ void SceneRenderer::CollectCasters(const Frustum& lightFrustum, uint32_t mask, s
     const Shader* caster = &Shader::ShadowCaster();
     for (MeshRenderer* renderer : MeshRenderer::Active()) {
         const Mesh* mesh = renderer->mesh().get();
-        if (!renderer->castShadows || !mesh || mesh->indices.empty() || !InMask(mask, renderer->gameObject().Layer())) continue;
+        if (!renderer->castShadows || !mesh || mesh->indices.empty() || !InMask(mask, renderer->gameObject().Layer()))
+            continue;
         const glm::mat4& model = renderer->transform().localToWorld();
         if (!lightFrustum.Intersects(mesh->bounds().Transformed(model))) continue;
         const auto& slots = renderer->sharedMaterials();
@@ -231,7 +234,8 @@ void SceneRenderer::CollectCasters(const Frustum& lightFrustum, uint32_t mask, s
     std::sort(out.begin(), out.end(), [](const DrawItem& a, const DrawItem& b) { return a.mesh < b.mesh; });
 }
 
-std::array<glm::vec3, 8> SceneRenderer::ViewCorners(const Camera& camera, float aspect, float nearDistance, float farDistance)
+std::array<glm::vec3, 8> SceneRenderer::ViewCorners(
+    const Camera& camera, float aspect, float nearDistance, float farDistance)
 {
     glm::mat4 toWorld = glm::inverse(camera.worldToCameraMatrix());
     std::array<glm::vec3, 8> corners;
@@ -266,7 +270,8 @@ void SceneRenderer::EnsureDefaults()
     glGenTextures(1, &emptyCube);
     glBindTexture(GL_TEXTURE_CUBE_MAP, emptyCube);
     for (int face = 0; face < 6; ++face)
-        glTexImage2D(static_cast<GLenum>(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+        glTexImage2D(static_cast<GLenum>(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), 0, GL_RGBA8, 1, 1, 0, GL_RGBA,
+            GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     // One triangle that covers the screen, for the sky.
@@ -279,12 +284,24 @@ void SceneRenderer::EnsureDefaults()
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
     glBindVertexArray(0);
+    glGenBuffers(1, &instanceBuffer);
+}
+
+void SceneRenderer::UploadInstances(const std::vector<DrawItem>& items)
+{
+    instanceMatrices.resize(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        instanceMatrices[i] = items[i].model;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    // A fresh store each time: the driver may still be reading the last one.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceMatrices.size() * sizeof(glm::mat4)),
+        instanceMatrices.data(), GL_STREAM_DRAW);
 }
 
 void SceneRenderer::EnsureSceneTarget(int width, int height, int samples)
 {
-    if (scene->framebuffer && GraphicsDevice::Owns(scene->generation) && scene->width == width && scene->height == height
-        && scene->samples == samples)
+    if (scene->framebuffer && GraphicsDevice::Owns(scene->generation) && scene->width == width
+        && scene->height == height && scene->samples == samples)
         return;
     if (!GraphicsDevice::Owns(scene->generation)) *scene = Target {};
     scene->Release();
@@ -329,14 +346,16 @@ void SceneRenderer::PrepareLights(const Camera& camera, const View& view, float 
         out.sunDirection = -sun->transform().forward();
         out.sunColor = glm::vec3(sun->color) * sun->intensity;
         float distance = std::min(QualitySettings::shadowDistance(), camera.farClipPlane);
-        if (withShadows && sun->shadows != Light::Shadows::None && sun->shadowStrength > 0.0f && distance > camera.nearClipPlane) {
+        if (withShadows && sun->shadows != Light::Shadows::None && sun->shadowStrength > 0.0f
+            && distance > camera.nearClipPlane) {
             int resolution = QualitySettings::shadowResolution();
             auto corners = ViewCorners(camera, aspect, camera.nearClipPlane, distance);
             out.shadowFit = ShadowMap::FitToCorners(sun->transform().forward(), corners, resolution);
             out.shadows = true;
             out.softShadows = sun->shadows == Light::Shadows::Soft;
             out.shadowStrength = std::clamp(sun->shadowStrength, 0.0f, 1.0f);
-            out.shadowBias = { sun->shadowBias / out.shadowFit.depthRange, sun->shadowNormalBias * out.shadowFit.texelSize };
+            out.shadowBias
+                = { sun->shadowBias / out.shadowFit.depthRange, sun->shadowNormalBias * out.shadowFit.texelSize };
             out.shadowDistance = distance;
         }
     }
@@ -352,7 +371,8 @@ void SceneRenderer::PrepareLights(const Camera& camera, const View& view, float 
         if (!view.frustum.Intersects(reach)) continue;
         candidates.push_back({ light, glm::distance(position, view.position) });
     }
-    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
+    std::sort(candidates.begin(), candidates.end(),
+        [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
     int count = std::min({ static_cast<int>(candidates.size()), QualitySettings::pixelLightCount(), kMaxSpots });
     for (int i = 0; i < count; ++i) {
         Light& light = *candidates[static_cast<size_t>(i)].light;
@@ -390,17 +410,19 @@ void SceneRenderer::DrawShadowMap(const Frame& lights, uint32_t casterMask)
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(program->id);
-    const int* locations = program->locations.data();
-    Set(locations, Shader::kViewProj, lights.shadowFit.viewProjection);
-    const Mesh* bound = nullptr;
-    for (const DrawItem& item : casters) {
-        if (item.mesh != bound) {
-            item.mesh->Bind();
-            bound = item.mesh;
-        }
-        Set(locations, Shader::kModel, item.model);
-        item.mesh->Draw(item.firstIndex, item.indexCount);
+    Set(program->locations.data(), Shader::kViewProj, lights.shadowFit.viewProjection);
+    UploadInstances(casters);
+    for (size_t first = 0; first < casters.size();) {
+        const DrawItem& item = casters[first];
+        size_t last = first + 1;
+        while (last < casters.size() && casters[last].mesh == item.mesh && casters[last].firstIndex == item.firstIndex
+            && casters[last].indexCount == item.indexCount)
+            ++last;
+        item.mesh->Bind();
+        item.mesh->DrawInstanced(item.firstIndex, item.indexCount, instanceBuffer, first * sizeof(glm::mat4),
+            static_cast<int>(last - first));
         ++stats.drawCalls;
+        first = last;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -416,11 +438,13 @@ void SceneRenderer::UploadFrame(const int* locations, const View& view, const Fr
     Set(locations, Shader::kReflection, glm::vec2(RenderSettings::reflectionIntensity(), reflection ? 1.0f : 0.0f));
     Set(locations, Shader::kFogColor, RenderSettings::fogColor());
     Set(locations, Shader::kFog,
-        glm::vec3(RenderSettings::fogStartDistance(), RenderSettings::fogEndDistance(), RenderSettings::fog() ? 1.0f : 0.0f));
+        glm::vec3(
+            RenderSettings::fogStartDistance(), RenderSettings::fogEndDistance(), RenderSettings::fog() ? 1.0f : 0.0f));
     Set(locations, Shader::kShadowMatrix, lights.shadowFit.textureMatrix);
     Set(locations, Shader::kShadow,
-        glm::vec4(lights.shadows ? lights.shadowStrength : 0.0f, 1.0f / static_cast<float>(std::max(1, shadowMap->Resolution())),
-            lights.softShadows ? 1.0f : 0.0f, std::max(lights.shadowDistance, 1.0f)));
+        glm::vec4(lights.shadows ? lights.shadowStrength : 0.0f,
+            1.0f / static_cast<float>(std::max(1, shadowMap->Resolution())), lights.softShadows ? 1.0f : 0.0f,
+            std::max(lights.shadowDistance, 1.0f)));
     Set(locations, Shader::kShadowBias, lights.shadowBias);
     if (locations[Shader::kSpotCount] >= 0) glUniform1i(locations[Shader::kSpotCount], lights.spotCount);
     if (locations[Shader::kSpotPosition] >= 0) {
@@ -450,7 +474,8 @@ void SceneRenderer::DrawSky(const View& view, const Frame& lights)
     Set(locations, Shader::kSunColor, lights.sunColor);
     Set(locations, Shader::kFogColor, RenderSettings::fogColor());
     Set(locations, Shader::kFog,
-        glm::vec3(RenderSettings::fogStartDistance(), RenderSettings::fogEndDistance(), RenderSettings::fog() ? 1.0f : 0.0f));
+        glm::vec3(
+            RenderSettings::fogStartDistance(), RenderSettings::fogEndDistance(), RenderSettings::fog() ? 1.0f : 0.0f));
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
@@ -474,7 +499,17 @@ void SceneRenderer::DrawItems(const std::vector<DrawItem>& items, const View& vi
         unsigned id = texture ? texture->GlTexture() : 0;
         glBindTexture(GL_TEXTURE_2D, id ? id : fallback);
     };
-    for (const DrawItem& item : items) {
+    UploadInstances(items);
+    for (size_t first = 0; first < items.size();) {
+        const DrawItem& item = items[first];
+        size_t last = first + 1;
+        while (last < items.size() && items[last].mesh == item.mesh && items[last].material == item.material
+            && items[last].shader == item.shader && items[last].firstIndex == item.firstIndex
+            && items[last].indexCount == item.indexCount && items[last].receiveShadows == item.receiveShadows)
+            ++last;
+        size_t instanceOffset = first * sizeof(glm::mat4);
+        int instances = static_cast<int>(last - first);
+        first = last;
         const Material::Packed& values = item.material->packed();
         const Shader::Program* chosen = item.shader->GetProgram(values.specularHighlightsOff);
         if (!chosen) continue;
@@ -504,7 +539,8 @@ void SceneRenderer::DrawItems(const std::vector<DrawItem>& items, const View& vi
             Set(locations, Shader::kMetallic, values.metallic);
             Set(locations, Shader::kOcclusionStrength, values.occlusionStrength);
             Set(locations, Shader::kSpecularHighlights, values.specularHighlights);
-            Set(locations, Shader::kMapFlags, glm::vec2(values.detail ? 1.0f : 0.0f, values.occlusionMap ? 1.0f : 0.0f));
+            Set(locations, Shader::kMapFlags,
+                glm::vec2(values.detail ? 1.0f : 0.0f, values.occlusionMap ? 1.0f : 0.0f));
             bindTexture(kUnitMain, values.mainTex, whiteTexture);
             bindTexture(kUnitDetail, values.detail, whiteTexture);
             bindTexture(kUnitOcclusion, values.occlusionMap, whiteTexture);
@@ -520,12 +556,7 @@ void SceneRenderer::DrawItems(const std::vector<DrawItem>& items, const View& vi
             item.mesh->Bind();
             mesh = item.mesh;
         }
-        Set(locations, Shader::kModel, item.model);
-        if (locations[Shader::kNormalMatrix] >= 0) {
-            glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
-            glUniformMatrix3fv(locations[Shader::kNormalMatrix], 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        }
-        item.mesh->Draw(item.firstIndex, item.indexCount);
+        item.mesh->DrawInstanced(item.firstIndex, item.indexCount, instanceBuffer, instanceOffset, instances);
         ++stats.drawCalls;
     }
 }
@@ -579,6 +610,7 @@ void SceneRenderer::DrawView(const View& view, const Frame& lights, unsigned fra
 void SceneRenderer::RenderCamera(Camera& camera)
 {
     if (!GraphicsDevice::Available()) return;
+    EnsureDefaults();
     unsigned framebuffer = 0;
     glm::ivec2 full;
     if (camera.targetTexture) {
@@ -591,8 +623,10 @@ void SceneRenderer::RenderCamera(Camera& camera)
         screenDrawn = true;
     }
     glm::vec4 rect = glm::clamp(camera.rect, glm::vec4(0.0f), glm::vec4(1.0f));
-    glm::ivec4 viewport(glm::round(rect.x * static_cast<float>(full.x)), glm::round(rect.y * static_cast<float>(full.y)),
-        std::max(1.0f, glm::round(rect.z * static_cast<float>(full.x))), std::max(1.0f, glm::round(rect.w * static_cast<float>(full.y))));
+    glm::ivec4 viewport(glm::round(rect.x * static_cast<float>(full.x)),
+        glm::round(rect.y * static_cast<float>(full.y)),
+        std::max(1.0f, glm::round(rect.z * static_cast<float>(full.x))),
+        std::max(1.0f, glm::round(rect.w * static_cast<float>(full.y))));
     float aspect = static_cast<float>(viewport.z) / static_cast<float>(viewport.w);
     View view = MakeView(camera, aspect);
     PrepareLights(camera, view, aspect, true, *frame);
@@ -609,6 +643,7 @@ void SceneRenderer::RenderCamera(Camera& camera)
 void SceneRenderer::RenderCubemap(Camera& camera, Cubemap& cubemap, int faceMask)
 {
     if (!GraphicsDevice::Available()) return;
+    EnsureDefaults();
     glm::vec3 position = camera.transform().position();
     float nearPlane = std::max(camera.nearClipPlane, 0.01f);
     float farPlane = std::max(camera.farClipPlane, nearPlane + 0.1f);
@@ -627,8 +662,8 @@ void SceneRenderer::RenderCubemap(Camera& camera, Cubemap& cubemap, int faceMask
         // The reflection is a blurred backdrop: the sun lights it, shadows are left out.
         PrepareLights(camera, view, 1.0f, false, *frame);
         Collect(view, opaque, transparent);
-        DrawView(view, *frame, cubemap.FaceFramebuffer(face), { 0, 0, cubemap.Size(), cubemap.Size() }, camera.clearFlags,
-            camera.backgroundColor, true);
+        DrawView(view, *frame, cubemap.FaceFramebuffer(face), { 0, 0, cubemap.Size(), cubemap.Size() },
+            camera.clearFlags, camera.backgroundColor, true);
     }
     cubemap.FinishRender();
     cubemap.CountRender();
@@ -655,7 +690,8 @@ void SceneRenderer::RenderFrame(int windowWidth, int windowHeight)
         if (scene->msaaFramebuffer) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, scene->msaaFramebuffer);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene->framebuffer);
-            glBlitFramebuffer(0, 0, scene->width, scene->height, 0, 0, scene->width, scene->height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBlitFramebuffer(
+                0, 0, scene->width, scene->height, 0, 0, scene->width, scene->height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
         glBindFramebuffer(GL_READ_FRAMEBUFFER, scene->framebuffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

@@ -67,7 +67,8 @@ public:
     /// What casts a shadow inside `lightFrustum` on the layers of `mask`.
     static void CollectCasters(const Frustum& lightFrustum, uint32_t mask, std::vector<DrawItem>& casters);
     /// The eight corners, in world space, of the camera's view between `nearDistance` and `farDistance`.
-    static std::array<glm::vec3, 8> ViewCorners(const Camera& camera, float aspect, float nearDistance, float farDistance);
+    static std::array<glm::vec3, 8> ViewCorners(
+        const Camera& camera, float aspect, float nearDistance, float farDistance);
 
     /// GL: every enabled camera, then the picture to the window, then the overlays.
     void RenderFrame(int windowWidth, int windowHeight);
@@ -92,6 +93,8 @@ private:
     void DrawSky(const View& view, const Frame& frame);
     void DrawItems(const std::vector<DrawItem>& items, const View& view, const Frame& frame);
     void UploadFrame(const int* locations, const View& view, const Frame& frame);
+    /// Writes the items' model matrices to the instance buffer, in order.
+    void UploadInstances(const std::vector<DrawItem>& items);
 
     std::unique_ptr<Target> scene;
     std::unique_ptr<ShadowMap> shadowMap;
@@ -104,6 +107,8 @@ private:
     unsigned emptyCube = 0;
     unsigned skyArray = 0;
     unsigned skyBuffer = 0;
+    unsigned instanceBuffer = 0;
+    std::vector<glm::mat4> instanceMatrices;
     uint64_t viewToken = 0;
     bool screenDrawn = false;
     Stats stats;

@@ -32,7 +32,8 @@ Screenshot::Image Screenshot::Capture(int width, int height)
 
 tl::expected<void, std::string> Screenshot::WritePng(const std::filesystem::path& file, const Image& image)
 {
-    if (image.width <= 0 || image.height <= 0 || image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4)
+    if (image.width <= 0 || image.height <= 0
+        || image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4)
         return tl::unexpected("render: " + file.string() + ": nothing was drawn to write");
     if (!stbi_write_png(file.string().c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4))
         return tl::unexpected("render: " + file.string() + ": the screenshot cannot be written");

@@ -20,7 +20,8 @@ public:
 
     /// GL: the bound read framebuffer's pixels at (0, 0, width, height).
     static Image Capture(int width, int height);
-    [[nodiscard]] static tl::expected<void, std::string> WritePng(const std::filesystem::path& file, const Image& image);
+    [[nodiscard]] static tl::expected<void, std::string> WritePng(
+        const std::filesystem::path& file, const Image& image);
 };
 
 } // namespace engine

@@ -11,8 +11,6 @@ namespace engine {
 
 namespace {
 const char* const kUniformNames[Shader::kUniformCount] = {
-    "u_Model",
-    "u_NormalMatrix",
     "u_ViewProj",
     "_Color",
     "_SpecColor",
@@ -125,11 +123,14 @@ const Shader::Program* Shader::GetProgram(bool specularHighlightsOff) const
     std::string header = ShaderSources::Header(static_cast<int>(lightingModel), transparent, specularHighlightsOff);
     unsigned id = 0;
     if (this == &ShadowCaster())
-        id = GraphicsDevice::CompileProgram(name, header + ShaderSources::ShadowVertex(), header + ShaderSources::ShadowFragment());
+        id = GraphicsDevice::CompileProgram(
+            name, header + ShaderSources::ShadowVertex(), header + ShaderSources::ShadowFragment());
     else if (lightingModel == Model::Sky)
-        id = GraphicsDevice::CompileProgram(name, header + ShaderSources::SkyVertex(), header + ShaderSources::SkyFragment());
+        id = GraphicsDevice::CompileProgram(
+            name, header + ShaderSources::SkyVertex(), header + ShaderSources::SkyFragment());
     else
-        id = GraphicsDevice::CompileProgram(name, header + ShaderSources::LitVertex(), header + ShaderSources::LitFragment());
+        id = GraphicsDevice::CompileProgram(
+            name, header + ShaderSources::LitVertex(), header + ShaderSources::LitFragment());
     if (!id) {
         failed[variant] = true;
         return nullptr;
@@ -141,7 +142,8 @@ const Shader::Program* Shader::GetProgram(bool specularHighlightsOff) const
     glUseProgram(id);
     const int units[] = { kMainTex, kDetailAlbedoMap, kOcclusionMap, kReflectionCube, kShadowMap };
     for (int unit = 0; unit < 5; ++unit)
-        if (int location = program.locations[static_cast<size_t>(units[unit])]; location >= 0) glUniform1i(location, unit);
+        if (int location = program.locations[static_cast<size_t>(units[unit])]; location >= 0)
+            glUniform1i(location, unit);
     return &program;
 }
 

@@ -20,8 +20,6 @@ public:
 
     /// Uniform slots every program is asked for once, at link time.
     enum Uniform : int {
-        kModel,
-        kNormalMatrix,
         kViewProj,
         kColor,
         kSpecColor,

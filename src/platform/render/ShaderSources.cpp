@@ -11,8 +11,7 @@ layout(location = 0) in vec3 a_Position;
 layout(location = 1) in vec3 a_Normal;
 layout(location = 2) in vec2 a_UV;
 layout(location = 3) in vec4 a_Color;
-uniform mat4 u_Model;
-uniform mat3 u_NormalMatrix;
+layout(location = 4) in mat4 a_Model; // per instance
 uniform mat4 u_ViewProj;
 out vec3 v_World;
 out vec3 v_Normal;
@@ -20,9 +19,9 @@ out vec2 v_UV;
 out vec4 v_Color;
 void main()
 {
-    vec4 world = u_Model * vec4(a_Position, 1.0);
+    vec4 world = a_Model * vec4(a_Position, 1.0);
     v_World = world.xyz;
-    v_Normal = normalize(u_NormalMatrix * a_Normal);
+    v_Normal = normalize(transpose(inverse(mat3(a_Model))) * a_Normal);
     v_UV = a_UV;
     v_Color = a_Color;
     gl_Position = u_ViewProj * world;
@@ -246,9 +245,9 @@ const char* ShaderSources::ShadowVertex()
 {
     return R"(
 layout(location = 0) in vec3 a_Position;
-uniform mat4 u_Model;
+layout(location = 4) in mat4 a_Model; // per instance
 uniform mat4 u_ViewProj;
-void main() { gl_Position = u_ViewProj * (u_Model * vec4(a_Position, 1.0)); }
+void main() { gl_Position = u_ViewProj * (a_Model * vec4(a_Position, 1.0)); }
 )";
 }
 

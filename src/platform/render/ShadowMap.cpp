@@ -36,7 +36,8 @@ ShadowMap::Fit ShadowMap::FitToCorners(
     viewProjection[3][0] += snap.x;
     viewProjection[3][1] += snap.y;
     glm::mat4 bias = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
-    return { viewProjection, bias * viewProjection, 2.0f * radius / static_cast<float>(std::max(1, resolution)), depthRange };
+    return { viewProjection, bias * viewProjection, 2.0f * radius / static_cast<float>(std::max(1, resolution)),
+        depthRange };
 }
 
 ShadowMap::~ShadowMap() { Release(); }

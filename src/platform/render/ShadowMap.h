@@ -21,8 +21,8 @@ public:
     /// Fits the light's box around `corners` (world space) looking along `lightDirection`,
     /// reaching `backDistance` metres further towards the light for casters outside the view.
     /// The box moves in whole texels, so shadows do not shimmer as the camera moves.
-    static Fit FitToCorners(
-        const glm::vec3& lightDirection, const std::array<glm::vec3, 8>& corners, int resolution, float backDistance = 200.0f);
+    static Fit FitToCorners(const glm::vec3& lightDirection, const std::array<glm::vec3, 8>& corners, int resolution,
+        float backDistance = 200.0f);
 
     ShadowMap() = default;
     ~ShadowMap();

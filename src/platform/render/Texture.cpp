@@ -66,8 +66,8 @@ std::shared_ptr<Texture> Texture::FromRecipe(const nlohmann::json& in)
     if (!in.is_object()) return nullptr;
     std::string kind = in.value("kind", std::string("solid"));
     int w = 64, h = 64;
-    if (auto size = in.find("size"); size != in.end() && size->is_array() && size->size() == 2 && (*size)[0].is_number_integer()
-        && (*size)[1].is_number_integer()) {
+    if (auto size = in.find("size"); size != in.end() && size->is_array() && size->size() == 2
+        && (*size)[0].is_number_integer() && (*size)[1].is_number_integer()) {
         w = (*size)[0].get<int>();
         h = (*size)[1].get<int>();
     }

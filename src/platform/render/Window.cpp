@@ -82,10 +82,7 @@ int Window::Height() const
 
 void Window::Swap() { SDL_GL_SwapWindow(window); }
 
-void Window::ToggleFullScreen()
-{
-    SDL_SetWindowFullscreen(window, IsFullScreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-}
+void Window::ToggleFullScreen() { SDL_SetWindowFullscreen(window, IsFullScreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP); }
 
 bool Window::IsFullScreen() const { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
 

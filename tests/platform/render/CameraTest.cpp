@@ -4,9 +4,9 @@
 
 #include "platform/render/CameraListener.h"
 #include "platform/render/Cubemap.h"
+#include "platform/render/RenderTestScene.h"
 #include "platform/scene/Reflector.h"
 #include "platform/scene/Scene.h"
-#include "platform/render/RenderTestScene.h"
 
 namespace {
 

@@ -54,7 +54,8 @@ TEST(Frustum, PlanesFaceInwards)
 TEST(BoundingBox, TransformedBoxHoldsTheTransformedCorners)
 {
     BoundingBox box({ -1, -2, -3 }, { 1, 2, 3 });
-    glm::mat4 matrix = glm::translate(glm::mat4(1.0f), glm::vec3(10, 0, 0)) * glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(0, 1, 0));
+    glm::mat4 matrix = glm::translate(glm::mat4(1.0f), glm::vec3(10, 0, 0))
+        * glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(0, 1, 0));
     BoundingBox moved = box.Transformed(matrix);
     // A quarter turn about y swaps the x and z extents.
     EXPECT_NEAR(moved.size().x, 6.0f, 1e-4f);

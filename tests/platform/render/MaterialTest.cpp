@@ -5,9 +5,9 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderTestScene.h"
 #include "platform/render/Shader.h"
 #include "platform/scene/Scene.h"
-#include "platform/render/RenderTestScene.h"
 
 namespace {
 
@@ -117,7 +117,8 @@ TEST_F(MaterialTest, UnknownShadersAreReportedAndLeaveTheShaderAlone)
     engine::LogCapture capture;
     Material material(Shader::Find("Legacy Shaders/Diffuse"));
     material.name = "Trailer";
-    EXPECT_FALSE(material.Apply(nlohmann::json::parse(R"({"shader": "Main Camera", "colors": {"_Color": [1, 0, 0]}})")));
+    EXPECT_FALSE(
+        material.Apply(nlohmann::json::parse(R"({"shader": "Main Camera", "colors": {"_Color": [1, 0, 0]}})")));
     EXPECT_EQ(material.shader()->Name(), "Legacy Shaders/Diffuse");
     EXPECT_EQ(material.GetColor("_Color"), glm::vec4(1, 0, 0, 1)) << "the well-formed parts still apply";
     EXPECT_EQ(capture.Count("render: material 'Trailer': shader \"Main Camera\" is unknown"), 1u);
@@ -159,8 +160,8 @@ TEST(Material, PropertiesKnowTheirDefaultsAndCountChanges)
 
 TEST(Texture, RecipesMakePixels)
 {
-    auto checker = engine::Texture::FromRecipe(
-        nlohmann::json::parse(R"({"kind": "checker", "size": [8, 8], "cells": 2, "colorA": [1, 1, 1, 1], "colorB": [0, 0, 0, 1]})"));
+    auto checker = engine::Texture::FromRecipe(nlohmann::json::parse(
+        R"({"kind": "checker", "size": [8, 8], "cells": 2, "colorA": [1, 1, 1, 1], "colorB": [0, 0, 0, 1]})"));
     ASSERT_NE(checker, nullptr);
     EXPECT_EQ(checker->GetPixel(0, 0), glm::vec4(1.0f));
     EXPECT_EQ(checker->GetPixel(4, 0), glm::vec4(0, 0, 0, 1));

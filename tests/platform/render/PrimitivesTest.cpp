@@ -7,8 +7,8 @@
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshShape.h"
-#include "platform/scene/Scene.h"
 #include "platform/render/RenderTestScene.h"
+#include "platform/scene/Scene.h"
 
 namespace {
 
@@ -38,7 +38,8 @@ TEST_P(PrimitivesTest, NormalsAreUnitOutwardAndAgreeWithTheWinding)
         const auto& p = mesh->positions;
         glm::vec3 face = glm::cross(p[b] - p[a], p[c] - p[a]);
         glm::vec3 normals = mesh->normals[a] + mesh->normals[b] + mesh->normals[c];
-        ASSERT_GT(glm::dot(face, normals), 0.0f) << GetParam().name << " triangle " << i / 3 << " winds against its normals";
+        ASSERT_GT(glm::dot(face, normals), 0.0f)
+            << GetParam().name << " triangle " << i / 3 << " winds against its normals";
         if (GetParam().closed) {
             glm::vec3 centroid = (p[a] + p[b] + p[c]) / 3.0f;
             ASSERT_GT(glm::dot(face, centroid), 0.0f) << GetParam().name << " triangle " << i / 3 << " faces inwards";
@@ -58,25 +59,42 @@ TEST_P(PrimitivesTest, BoundsMatchTheAskedSize)
 INSTANTIATE_TEST_SUITE_P(Generators, PrimitivesTest,
     testing::Values(
         // name          generator                                                      bounds           closed
-        Generated { "box", [] { return Primitives::Box({ 2, 3, 4 }); }, { 2, 3, 4 }, true },
-        Generated { "plane", [] { return Primitives::Plane({ 10, 6 }, 3); }, { 10, 0, 6 }, false },
+        Generated { "box",
+            [] {
+                return Primitives::Box({ 2, 3, 4 });
+            },
+            { 2, 3, 4 }, true },
+        Generated { "plane",
+            [] {
+                return Primitives::Plane({ 10, 6 }, 3);
+            },
+            { 10, 0, 6 }, false },
         Generated { "cylinder", [] { return Primitives::Cylinder(0.5f, 2.0f, 16); }, { 1, 2, 1 }, true },
         Generated { "sphere", [] { return Primitives::Sphere(1.5f, 24); }, { 3, 3, 3 }, true },
-        Generated { "roundedBox", [] { return Primitives::RoundedBox({ 2, 1, 3 }, 0.25f, 3); }, { 2, 1, 3 }, true },
-        Generated { "ribbon", [] { return Primitives::Ribbon({ { 0, 0, 0 }, { 0, 0, 10 }, { 10, 0, 20 } }, 4.0f, 5.0f); },
+        Generated { "roundedBox",
+            [] {
+                return Primitives::RoundedBox({ 2, 1, 3 }, 0.25f, 3);
+            },
+            { 2, 1, 3 }, true },
+        Generated { "ribbon",
+            [] {
+                return Primitives::Ribbon({ { 0, 0, 0 }, { 0, 0, 10 }, { 10, 0, 20 } }, 4.0f, 5.0f);
+            },
             { 12.0f + 1.41421f, 0, 20.0f + 1.41421f }, false }),
     [](const testing::TestParamInfo<Generated>& info) { return std::string(info.param.name); });
 
 TEST(Primitives, FlatPiecesFaceUp)
 {
-    for (auto mesh : { Primitives::Plane({ 4, 4 }), Primitives::Ribbon({ { 0, 0, 0 }, { 3, 0, 5 }, { 0, 0, 9 } }, 2.0f) })
+    for (auto mesh :
+        { Primitives::Plane({ 4, 4 }), Primitives::Ribbon({ { 0, 0, 0 }, { 3, 0, 5 }, { 0, 0, 9 } }, 2.0f) })
         for (const glm::vec3& normal : mesh->normals)
             EXPECT_NEAR(normal.y, 1.0f, 1e-4f) << mesh->name;
 }
 
 TEST(Primitives, RibbonTexturesRunAcrossAndAlong)
 {
-    auto ribbon = Primitives::Ribbon({ { 0, 0, 0 }, { 0, 0, 6 }, { 0, 0, 9 } }, 2.0f, 3.0f, { 0, 1, 0 }, { 1, 0, 0, 1 });
+    auto ribbon
+        = Primitives::Ribbon({ { 0, 0, 0 }, { 0, 0, 6 }, { 0, 0, 9 } }, 2.0f, 3.0f, { 0, 1, 0 }, { 1, 0, 0, 1 });
     ASSERT_EQ(ribbon->VertexCount(), 6u);
     // Left and right edges, then V in units of 3 m: 0, 2, 3.
     EXPECT_EQ(ribbon->uvs[0], glm::vec2(0, 0));
@@ -145,8 +163,10 @@ TEST(Mesh, AppendTransformsAndKeepsMirroredFacesInFront)
 {
     auto box = Primitives::Box({ 1, 1, 1 });
     Mesh merged;
-    merged.Append(*box, glm::translate(glm::mat4(1.0f), glm::vec3(5, 0, 0)), 0, static_cast<uint32_t>(box->indices.size()));
-    merged.Append(*box, glm::scale(glm::mat4(1.0f), glm::vec3(-1, 1, 1)), 0, static_cast<uint32_t>(box->indices.size()));
+    merged.Append(
+        *box, glm::translate(glm::mat4(1.0f), glm::vec3(5, 0, 0)), 0, static_cast<uint32_t>(box->indices.size()));
+    merged.Append(
+        *box, glm::scale(glm::mat4(1.0f), glm::vec3(-1, 1, 1)), 0, static_cast<uint32_t>(box->indices.size()));
     EXPECT_EQ(merged.TriangleCount(), 2 * box->TriangleCount());
     EXPECT_NEAR(merged.bounds().max().x, 5.5f, 1e-5f);
     for (size_t i = 0; i < merged.indices.size(); i += 3) {

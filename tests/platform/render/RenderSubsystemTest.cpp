@@ -2,13 +2,10 @@
 
 #include "platform/render/RenderSubsystem.h"
 
-#include <array>
-#include <cstdio>
-#include <filesystem>
-#include <sys/wait.h>
-
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include "platform/app/WindowEvents.h"
 #include "platform/core/Paths.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -18,42 +15,16 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Layers.h"
 #include "platform/scene/Templates.h"
+#include "support/Picture.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
-
-#define STBI_ONLY_PNG
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
+using testing_support::kSanitized;
 
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgba;
+struct Shot : testing_support::Picture {
     std::string output; ///< what the program printed
-
-    /// Mean colour of a 5 × 5 patch around a point given in pixels from the bottom left.
-    glm::vec3 At(glm::vec2 point) const
-    {
-        glm::vec3 sum(0.0f);
-        int count = 0;
-        int cx = static_cast<int>(point.x), cy = height - 1 - static_cast<int>(point.y);
-        for (int y = cy - 2; y <= cy + 2; ++y)
-            for (int x = cx - 2; x <= cx + 2; ++x) {
-                if (x < 0 || y < 0 || x >= width || y >= height) continue;
-                const uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
-                sum += glm::vec3(p[0], p[1], p[2]) / 255.0f;
-                ++count;
-            }
-        return count ? sum / static_cast<float>(count) : glm::vec3(-1.0f);
-    }
 };
 
 float Luminance(const glm::vec3& c) { return glm::dot(c, glm::vec3(0.299f, 0.587f, 0.114f)); }
@@ -62,38 +33,26 @@ class RenderSubsystemTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        picture = std::make_unique<Picture>();
+        picture = std::make_unique<Shot>();
         testing_support::TempDir folder;
-        std::string environment;
-        if (kSanitized) {
-            // Mesa's software renderer keeps some allocations until exit; those are not ours.
-            auto suppressions = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "lsan.supp";
-            environment = "LSAN_OPTIONS=suppressions='" + suppressions.string() + "' ";
-        }
         std::string png = (folder / "rc.png").string();
-        std::string command = environment + "'" + LONGHAUL_BINARY + "' --offscreen --scene RenderCheck3D --frames 30 --data-dir '"
-            + folder.Path().string() + "' --screenshot '" + png + "' 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        std::array<char, 4096> buffer;
-        size_t read;
-        while ((read = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-            picture->output.append(buffer.data(), read);
-        int status = pclose(pipe);
-        exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        int channels = 0;
-        if (uint8_t* pixels = stbi_load(png.c_str(), &picture->width, &picture->height, &channels, 4)) {
-            picture->rgba.assign(pixels, pixels + static_cast<size_t>(picture->width) * picture->height * 4);
-            stbi_image_free(pixels);
-        }
+        testing_support::ProgramRun run
+            = testing_support::RunLonghaul("--offscreen --scene RenderCheck3D --frames 30 --data-dir '"
+                + folder.Path().string() + "' --screenshot '" + png + "'");
+        picture->output = run.output;
+        exitStatus = run.status;
+        picture->Load(png);
     }
     static void TearDownTestSuite() { picture.reset(); }
 
     void SetUp() override
     {
         if (exitStatus != 0 || picture->rgba.empty()) {
-            // Loud everywhere; under the sanitizers Mesa may be too slow or unable to start.
-            if (kSanitized) GTEST_SKIP() << "the offscreen run did not finish under the sanitizers:\n" << picture->output;
+            // Loud everywhere; under the sanitizers Mesa may be too slow or unable to start, but
+            // a finding of the sanitizers themselves is a failure.
+            bool finding = testing_support::HasSanitizerFinding(picture->output);
+            if (kSanitized && !finding)
+                GTEST_SKIP() << "the offscreen run did not finish under the sanitizers:\n" << picture->output;
             FAIL() << "the offscreen run failed (status " << exitStatus << "); an offscreen GL driver is needed:\n"
                    << picture->output;
         }
@@ -124,7 +83,7 @@ protected:
         return pixel;
     }
 
-    static inline std::unique_ptr<Picture> picture;
+    static inline std::unique_ptr<Shot> picture;
     static inline int exitStatus = -1;
     engine::GameObject* world = nullptr;
     engine::Camera* camera = nullptr;
@@ -153,8 +112,8 @@ TEST_F(RenderSubsystemTest, ShadowedGroundIsDarkerThanLitGround)
     glm::vec3 bright = picture->At(Pixel(lit));
     EXPECT_GT(bright.g, bright.b) << "the lit probe is on the green ground";
     EXPECT_GT(dark.g, dark.b) << "the shadowed probe is on the green ground";
-    EXPECT_GT(Luminance(bright), Luminance(dark) * 1.3f)
-        << "lit " << bright.r << "," << bright.g << "," << bright.b << " shadowed " << dark.r << "," << dark.g << "," << dark.b;
+    EXPECT_GT(Luminance(bright), Luminance(dark) * 1.3f) << "lit " << bright.r << "," << bright.g << "," << bright.b
+                                                         << " shadowed " << dark.r << "," << dark.g << "," << dark.b;
 }
 
 TEST_F(RenderSubsystemTest, FarObjectsAreTintedTowardsTheFogColour)
@@ -184,6 +143,41 @@ TEST_F(RenderSubsystemTest, TheSpotLightWarmsTheGroundInItsCone)
     glm::vec3 outside = picture->At(Pixel(below + glm::vec3(1.2f, 0, light->range * 0.5f)));
     EXPECT_GT(inside.r - inside.b, outside.r - outside.b + 0.1f);
     EXPECT_GT(Luminance(inside), Luminance(outside));
+}
+
+TEST(RenderSubsystem, QuitsOnTheWindowsCloseAndPassesEventsOn)
+{
+    if (kSanitized) GTEST_SKIP() << "GL is drawn in this process only outside the sanitizer build";
+    testing_support::TempDir folder;
+    engine::AppOptions options;
+    options.offscreen = true;
+    options.width = 400; // portrait asked for: the window is landscape
+    options.height = 640;
+    options.frames = 2;
+    options.screenshot = folder / "shot.png";
+    engine::RenderSubsystem subsystem;
+    ASSERT_TRUE(subsystem.Start(options)) << "an offscreen GL driver is needed";
+    EXPECT_EQ(engine::Screen::windowWidth(), 640);
+    EXPECT_EQ(engine::Screen::windowHeight(), 400);
+    int heard = 0;
+    int listener = engine::WindowEvents::AddHandler([&](const SDL_Event& event) { heard += event.type == SDL_QUIT; });
+    EXPECT_FALSE(subsystem.WantsQuit());
+    SDL_Event quit {};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    subsystem.PollEvents();
+    EXPECT_TRUE(subsystem.WantsQuit());
+    EXPECT_EQ(heard, 1);
+    engine::WindowEvents::RemoveHandler(listener);
+    subsystem.Render();
+    subsystem.Render();
+    subsystem.Finish(options);
+    subsystem.Shutdown();
+    testing_support::Picture shot;
+    ASSERT_TRUE(shot.Load(options.screenshot));
+    EXPECT_EQ(shot.width, 640);
+    EXPECT_EQ(shot.height, 400);
+    engine::Screen::Reset();
 }
 
 TEST(RenderSubsystem, HeadlessRunsMakeNoWindow)

@@ -1,11 +1,15 @@
 #include "platform/render/SceneRenderer.h"
 
+#include <epoxy/gl.h>
+
 #include <gtest/gtest.h>
 
+#include "platform/render/Cubemap.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/Shader.h"
-#include "platform/scene/Scene.h"
 #include "platform/render/RenderTestScene.h"
+#include "platform/render/Shader.h"
+#include "platform/render/Window.h"
+#include "platform/scene/Scene.h"
 
 namespace {
 
@@ -42,16 +46,13 @@ protected:
         std::vector<std::string> names;
         for (const auto& item : items)
             for (engine::GameObject* root : roots)
-                if (auto* renderer = root->Get<engine::MeshRenderer>();
-                    renderer && renderer->mesh().get() == item.mesh && glm::vec3(item.model[3]) == root->transform().position())
+                if (auto* renderer = root->Get<engine::MeshRenderer>(); renderer && renderer->mesh().get() == item.mesh
+                    && glm::vec3(item.model[3]) == root->transform().position())
                     names.push_back(root->Name());
         return names;
     }
 
-    void Collect()
-    {
-        SceneRenderer::Collect(SceneRenderer::MakeView(*camera, 16.0f / 9.0f), opaque, transparent);
-    }
+    void Collect() { SceneRenderer::Collect(SceneRenderer::MakeView(*camera, 16.0f / 9.0f), opaque, transparent); }
 
     std::vector<engine::GameObject*> roots;
     engine::Camera* camera = nullptr;
@@ -91,7 +92,9 @@ TEST_F(SceneRendererTest, OpaqueDrawsAreGroupedByShaderAndMaterial)
     // Draws of one material sit together, so its properties are sent once.
     for (size_t i = 0; i < opaque.size(); ++i)
         for (size_t k = i + 2; k < opaque.size(); ++k)
-            if (opaque[i].material == opaque[k].material) EXPECT_EQ(opaque[i + 1].material, opaque[i].material);
+            if (opaque[i].material == opaque[k].material) {
+                EXPECT_EQ(opaque[i + 1].material, opaque[i].material);
+            }
 }
 
 TEST_F(SceneRendererTest, AReplacementShaderDrawsOnlyMatchingObjects)
@@ -120,6 +123,138 @@ TEST_F(SceneRendererTest, RenderersKeepTheirStateWithoutAContext)
     RunFrames(3);
     Collect();
     EXPECT_EQ(opaque.size(), 3u);
+}
+
+} // namespace
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+/// The renderer on a real (offscreen) GL context in this process.
+class SceneRendererDrawTest : public testing_support::RenderTestScene {
+protected:
+    void SetUp() override
+    {
+        // Mesa's driver leaves a one-time allocation that the leak check of this process would report.
+        if (kSanitized) GTEST_SKIP() << "GL is drawn in this process only outside the sanitizer build";
+        engine::Window::Settings settings;
+        settings.width = 320;
+        settings.height = 180;
+        settings.offscreen = true;
+        auto opened = engine::Window::Open(settings);
+        ASSERT_TRUE(opened) << opened.error() << " (an offscreen GL driver is needed)";
+        window = std::move(*opened);
+        engine::Screen::SetWindowSize(window->Width(), window->Height());
+        renderer = std::make_unique<SceneRenderer>();
+    }
+    void TearDown() override
+    {
+        renderer.reset();
+        scene = std::make_unique<engine::Scene>("Test"); // meshes go while the context lives
+        window.reset();
+        engine::QualitySettings::SetQualityLevel(3);
+    }
+
+    void Frame()
+    {
+        renderer->RenderFrame(window->Width(), window->Height());
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+    /// RGBA of the bound read framebuffer at (x, y) from the bottom left.
+    glm::ivec4 Read(int x, int y)
+    {
+        uint8_t pixel[4];
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        return { pixel[0], pixel[1], pixel[2], pixel[3] };
+    }
+
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<SceneRenderer> renderer;
+};
+
+TEST_F(SceneRendererDrawTest, TheFirstFrameDrawsShadowsAndObjectsWithoutErrors)
+{
+    Build(R"([
+      {"name": "Camera", "position": [0, 3, -8], "rotation": [15, 0, 0], "components": [{"type": "Camera",
+        "clearFlags": 1, "backgroundColor": [0, 0, 1, 1]}]},
+      {"name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "Light", "shadows": 2}]},
+      {"name": "Ground", "components": [{"type": "MeshRenderer", "shape": {"kind": "plane", "size": [40, 1, 40]},
+        "materials": [{"shader": "Unlit/Color", "colors": {"_Color": [0, 1, 0, 1]}}]}]}
+    ])");
+    Frame();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    EXPECT_EQ(Read(160, 10), glm::ivec4(0, 255, 0, 255)) << "ground at the bottom";
+    EXPECT_EQ(Read(160, 175), glm::ivec4(0, 0, 255, 255)) << "background at the top";
+    EXPECT_GT(renderer->LastFrame().shadowCasters, 0);
+}
+
+TEST_F(SceneRendererDrawTest, ACameraWithATargetTextureDrawsIntoIt)
+{
+    auto roots = Build(R"([
+      {"name": "Mirror", "components": [{"type": "Camera", "clearFlags": 1, "backgroundColor": [1, 0, 0, 1],
+        "targetTexture": {"width": 64, "height": 32}}]}
+    ])");
+    auto* camera = roots[0]->Get<engine::Camera>();
+    camera->SetEnabled(false);
+    camera->Render();
+    EXPECT_EQ(camera->RenderCount(), 1);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, camera->targetTexture->Framebuffer());
+    EXPECT_EQ(Read(10, 10), glm::ivec4(255, 0, 0, 255));
+    EXPECT_NE(camera->targetTexture->GlTexture(), 0u);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(SceneRendererDrawTest, CubeFacesLookWhereGlReadsThem)
+{
+    auto roots = Build(R"([
+      {"name": "Probe", "components": [{"type": "Camera", "enabled": false, "clearFlags": 1, "backgroundColor": [0, 1, 0, 1]}]},
+      {"name": "East", "position": [5, 0, 0], "components": [{"type": "MeshRenderer", "shape": {"kind": "box", "size": [1, 1, 1]},
+        "materials": [{"shader": "Unlit/Color", "colors": {"_Color": [1, 0, 0, 1]}}]}]},
+      {"name": "Up", "position": [0, 5, 0.4], "components": [{"type": "MeshRenderer", "shape": {"kind": "box", "size": [1, 1, 1]},
+        "materials": [{"shader": "Unlit/Color", "colors": {"_Color": [0, 0, 1, 1]}}]}]}
+    ])");
+    engine::Cubemap cube(32);
+    ASSERT_TRUE(roots[0]->Get<engine::Camera>()->RenderToCubemap(cube));
+    EXPECT_EQ(cube.RenderCount(), 1);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, cube.FaceFramebuffer(0));
+    EXPECT_EQ(Read(16, 16), glm::ivec4(255, 0, 0, 255)) << "+x face shows the box to the east";
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, cube.FaceFramebuffer(1));
+    EXPECT_EQ(Read(16, 16), glm::ivec4(0, 255, 0, 255)) << "-x face shows the background";
+    // On the +y face, t runs along +z (GL's table): the box a little to the north sits above
+    // the centre row, not below it.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, cube.FaceFramebuffer(2));
+    EXPECT_EQ(Read(16, 17), glm::ivec4(0, 0, 255, 255));
+    EXPECT_EQ(Read(16, 13), glm::ivec4(0, 255, 0, 255));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(SceneRendererDrawTest, ASmallerResolutionIsDrawnSmallAndScaledUp)
+{
+    engine::QualitySettings::SetQualityLevel(0); // no multisampling: hard edges at full size
+    Build(R"([
+      {"name": "Camera", "components": [{"type": "Camera", "clearFlags": 1, "backgroundColor": [0, 0, 0, 1]}]},
+      {"name": "Wall", "position": [0.13, 0, 10], "components": [{"type": "MeshRenderer",
+        "shape": {"kind": "plane", "size": [4, 1, 40]}, "materials": [{"shader": "Unlit/Color"}]}]}
+    ])");
+    scene->Find("Wall")->transform().SetEulerAngles({ -90, 0, 0 }); // facing the camera
+    auto blurred = [&] {
+        Frame();
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        int between = 0;
+        for (int x = 0; x < window->Width(); ++x) {
+            int red = Read(x, 90).r;
+            between += red > 8 && red < 247;
+        }
+        return between;
+    };
+    EXPECT_LE(blurred(), 2) << "full size: the wall's edges are sharp";
+    engine::Screen::SetResolution(80, 45, true);
+    EXPECT_GE(blurred(), 4) << "a quarter size scaled up: edges spread over several pixels";
 }
 
 } // namespace

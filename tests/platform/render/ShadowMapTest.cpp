@@ -4,9 +4,9 @@
 
 #include "platform/render/Camera.h"
 #include "platform/render/Cubemap.h"
+#include "platform/render/RenderTestScene.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/scene/Scene.h"
-#include "platform/render/RenderTestScene.h"
 
 namespace {
 
@@ -56,7 +56,8 @@ TEST(ShadowMap, TheBoxMovesInWholeTexels)
     std::array<glm::vec3, 8> corners;
     auto fitAt = [&](float x) {
         for (size_t i = 0; i < 8; ++i)
-            corners[i] = glm::vec3(x + static_cast<float>(i % 2) * 10.0f, static_cast<float>(i / 4) * 5.0f, static_cast<float>((i / 2) % 2) * 10.0f);
+            corners[i] = glm::vec3(x + static_cast<float>(i % 2) * 10.0f, static_cast<float>(i / 4) * 5.0f,
+                static_cast<float>((i / 2) % 2) * 10.0f);
         return ShadowMap::FitToCorners({ 0, -1, 0.001f }, corners, 512);
     };
     ShadowMap::Fit a = fitAt(0.0f), b = fitAt(0.037f);

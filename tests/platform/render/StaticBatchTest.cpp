@@ -5,9 +5,9 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderTestScene.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/scene/Scene.h"
-#include "platform/render/RenderTestScene.h"
 
 namespace {
 

@@ -1,18 +1,6 @@
 #include "platform/ui/Canvas.h"
 
-#include <cstdio>
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
 
 #include "platform/core/Log.h"
 #include "platform/scene/Templates.h"
@@ -24,6 +12,8 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiMeshBuilder.h"
 #include "platform/ui/UiTestBase.h"
+#include "support/Picture.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -111,68 +101,37 @@ TEST_F(CanvasTest, TheCheckTemplateHoldsEveryKindOfElement)
     EXPECT_EQ(clicks, 1);
 }
 
-/// Runs the program; returns its exit status and fills `output`.
-int RunLonghaul(const std::string& arguments, std::string& output)
-{
-    std::string command = std::string("'") + LONGHAUL_BINARY + "' " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return -1;
-    char buffer[4096];
-    size_t read;
-    while ((read = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, read);
-    int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(CanvasProgram, TheUiCheckSceneRunsHeadless)
 {
     testing_support::TempDir data;
-    std::string output;
-    EXPECT_EQ(
-        RunLonghaul("--headless --scene UiCheck --frames 30 --data-dir '" + data.Path().string() + "'", output), 0)
-        << output;
-    EXPECT_EQ(output.find("ui:"), std::string::npos) << output;
-    EXPECT_EQ(output.find("RenderUi.json"), std::string::npos) << "the document loads without complaints:\n" << output;
-    EXPECT_NE(output.find("UiCheck is active"), std::string::npos) << output;
+    auto run = testing_support::RunLonghaul(
+        "--headless --scene UiCheck --frames 30 --data-dir '" + data.Path().string() + "'");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("ui:"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("RenderUi.json"), std::string::npos) << "the document loads without complaints:\n"
+                                                                   << run.output;
+    EXPECT_NE(run.output.find("UiCheck is active"), std::string::npos) << run.output;
 }
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    /// The pixel at canvas units (x right, y up from the bottom) on a 1280 × 720 picture.
-    glm::ivec3 At(float x, float y) const
-    {
-        int px = static_cast<int>(x), py = height - 1 - static_cast<int>(y);
-        size_t at = (static_cast<size_t>(py) * width + px) * 3;
-        return { rgb[at], rgb[at + 1], rgb[at + 2] };
-    }
-};
 
 bool IsActiveGreen(glm::ivec3 c) { return c.g > 200 && c.r > 60 && c.r < 150 && c.b < 90; }
 bool IsWhite(glm::ivec3 c) { return c.r > 200 && c.g > 200 && c.b > 200; }
 
-TEST(CanvasProgram, DrawsTheGaugeAndTheColouredTextOffscreen)
+// The interface alone, and drawn over the lit 3D check scene.
+class CanvasPicture : public testing::TestWithParam<const char*> { };
+
+TEST_P(CanvasPicture, ShowsTheGaugeAndTheColouredText)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the software GL driver is too slow and leaks under the address sanitizer; the plain build checks "
-                    "the picture";
-#endif
+    if (testing_support::kSanitized)
+        GTEST_SKIP()
+            << "the software GL driver is too slow under the address sanitizer; the plain build checks the picture";
     testing_support::TempDir data;
     std::string shot = (data / "ui.png").string();
-    std::string output;
-    ASSERT_EQ(RunLonghaul("--offscreen --scene UiCheck --frames 10 --width 1280 --height 720 --screenshot '" + shot
-                      + "' --data-dir '" + data.Path().string() + "'",
-                  output),
-        0)
-        << "the offscreen run must work on this machine:\n"
-        << output;
-    Picture picture;
-    int channels = 0;
-    unsigned char* pixels = stbi_load(shot.c_str(), &picture.width, &picture.height, &channels, 3);
-    ASSERT_NE(pixels, nullptr) << output;
-    picture.rgb.assign(pixels, pixels + static_cast<size_t>(picture.width) * picture.height * 3);
-    stbi_image_free(pixels);
+    auto run = testing_support::RunLonghaul(std::string("--offscreen --scene ") + GetParam()
+        + " --frames 10 --width 1280 --height 720 --screenshot '" + shot + "' --data-dir '" + data.Path().string()
+        + "'");
+    ASSERT_EQ(run.status, 0) << "the offscreen run must work on this machine:\n" << run.output;
+    testing_support::Picture picture;
+    ASSERT_TRUE(picture.Load(shot)) << run.output;
     ASSERT_EQ(picture.width, 1280);
     ASSERT_EQ(picture.height, 720);
 
@@ -187,7 +146,7 @@ TEST(CanvasProgram, DrawsTheGaugeAndTheColouredTextOffscreen)
         = { { 10, true }, { 54, true }, { 100, true }, { 116, false }, { 200, false }, { 340, false } };
     for (const Probe& probe : probes) {
         float angle = (-90.0f - probe.turned) * 3.14159265f / 180.0f;
-        glm::ivec3 c = picture.At(centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle));
+        glm::ivec3 c = picture.Rgb(centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle));
         EXPECT_EQ(IsActiveGreen(c), probe.filled) << probe.turned << "° reads " << c.r << "," << c.g << "," << c.b;
         if (!probe.filled) {
             EXPECT_GT(c.r, 30) << "the empty part shows the dim track";
@@ -198,15 +157,17 @@ TEST(CanvasProgram, DrawsTheGaugeAndTheColouredTextOffscreen)
     int whiteInLabel = 0, greenInLabel = 0, greenInAmount = 0;
     for (float x = 262; x < 410; x += 1)
         for (float y = 585; y < 615; y += 1) {
-            whiteInLabel += IsWhite(picture.At(x, y));
-            greenInLabel += IsActiveGreen(picture.At(x, y));
+            whiteInLabel += IsWhite(picture.Rgb(x, y));
+            greenInLabel += IsActiveGreen(picture.Rgb(x, y));
         }
     for (float x = 425; x < 590; x += 1)
         for (float y = 585; y < 615; y += 1)
-            greenInAmount += IsActiveGreen(picture.At(x, y));
+            greenInAmount += IsActiveGreen(picture.Rgb(x, y));
     EXPECT_GT(whiteInLabel, 100);
     EXPECT_EQ(greenInLabel, 0);
     EXPECT_GT(greenInAmount, 100);
 }
+
+INSTANTIATE_TEST_SUITE_P(Scenes, CanvasPicture, testing::Values("UiCheck", "RenderCheck"));
 
 } // namespace
