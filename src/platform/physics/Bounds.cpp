@@ -17,9 +17,6 @@ bool Bounds::Intersects(const Bounds& other) const
     return glm::all(glm::lessThanEqual(glm::abs(other.center - center), extents + other.extents));
 }
 
-void Bounds::Encapsulate(const glm::vec3& point)
-{
-    *this = FromMinMax(glm::min(min(), point), glm::max(max(), point));
-}
+void Bounds::Encapsulate(const glm::vec3& point) { *this = FromMinMax(glm::min(min(), point), glm::max(max(), point)); }
 
 } // namespace engine

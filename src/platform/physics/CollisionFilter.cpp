@@ -49,7 +49,8 @@ bool CollisionFilter::NeedsNarrowPhase(const btCollisionObject* a, const btColli
     return matrix.AnyCollide(sa.layers, sb.layers);
 }
 
-void CollisionFilter::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info)
+void CollisionFilter::NearCallback(
+    btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info)
 {
     const auto& filter = static_cast<FilteringDispatcher&>(dispatcher).filter;
     auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);

@@ -1,6 +1,5 @@
 #include "platform/physics/MeshCollider.h"
 
-
 #include <cmath>
 
 #include <fmt/format.h>
@@ -42,13 +41,15 @@ tl::expected<void, std::string> MeshCollider::Check(
     const std::vector<glm::vec3>& vertices, const std::vector<int32_t>& triangles)
 {
     if (triangles.size() % 3 != 0)
-        return tl::make_unexpected(fmt::format("{} triangle indices is not a whole number of triangles", triangles.size()));
+        return tl::make_unexpected(
+            fmt::format("{} triangle indices is not a whole number of triangles", triangles.size()));
     for (int32_t index : triangles)
         if (index < 0 || static_cast<size_t>(index) >= vertices.size())
             return tl::make_unexpected(
                 fmt::format("triangle index {} is outside the {} vertices", index, vertices.size()));
     for (const glm::vec3& vertex : vertices)
-        if (!std::isfinite(vertex.x) || !std::isfinite(vertex.y) || !std::isfinite(vertex.z)) return tl::make_unexpected("a vertex is not a finite number");
+        if (!std::isfinite(vertex.x) || !std::isfinite(vertex.y) || !std::isfinite(vertex.z))
+            return tl::make_unexpected("a vertex is not a finite number");
     return {};
 }
 
@@ -67,8 +68,8 @@ void MeshCollider::OnActivate()
     // The document's mesh is checked once, when the collider first comes to life.
     if (version == 0) {
         if (auto checked = Check(meshVertices, meshTriangles); !checked) {
-            Log::Error("physics: MeshCollider on '{}': {}; it collides with nothing", gameObject().Path(),
-                checked.error());
+            Log::Error(
+                "physics: MeshCollider on '{}': {}; it collides with nothing", gameObject().Path(), checked.error());
             meshVertices.clear();
             meshTriangles.clear();
         }

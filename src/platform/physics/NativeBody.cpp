@@ -161,7 +161,8 @@ void NativeBody::ApplyMaterial(const btVector3& gravity)
         flags = (flags | btCollisionObject::CF_KINEMATIC_OBJECT) & ~btCollisionObject::CF_STATIC_OBJECT;
         body->setCollisionFlags(flags);
     } else {
-        body->setCollisionFlags(flags & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
+        body->setCollisionFlags(
+            flags & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
         body->setMassProps(component.mass(), unitInertia * component.mass());
     }
     body->updateInertiaTensor();

@@ -60,6 +60,7 @@ public:
     bool built = false;
     bool wasActive = false; ///< awake when the step began
     int depth = 0; ///< ancestors of its object, for writing parents before children
+    size_t slot = 0; ///< index in the world's list
     glm::vec3 lastPosition { 0.0f };
     glm::quat lastRotation { 1.0f, 0.0f, 0.0f, 0.0f };
 

@@ -37,10 +37,14 @@ NativeCollider* NativeCollider::At(const btCollisionObject* object, int childInd
     return static_cast<NativeCollider*>(compound->getChildShape(childIndex)->getUserPointer());
 }
 
-bool NativeCollider::ShapeOutdated() const
+bool NativeCollider::ShapeChanged() const { return component.isTrigger != trigger || component.Shape() != builtDesc; }
+
+bool NativeCollider::ScaleChanged() const
 {
-    return component.isTrigger != trigger || component.Shape() != builtDesc
-        || component.transform().lossyScale() != builtScale;
+    // The scale is read back from the world matrix, which wobbles in the last bits as the object
+    // turns; only a real change rebuilds the shape.
+    glm::vec3 change = glm::abs(component.transform().lossyScale() - builtScale);
+    return glm::any(glm::greaterThan(change, glm::max(glm::abs(builtScale), glm::vec3(1.0f)) * 1e-4f));
 }
 
 bool NativeCollider::BuildShape()
@@ -58,8 +62,8 @@ bool NativeCollider::BuildShape()
 btTransform NativeCollider::ScenePose() const
 {
     const Transform& transform = component.transform();
-    glm::vec3 origin = builtDesc.kind == ShapeDesc::Kind::Mesh ? transform.position()
-                                                              : transform.TransformPoint(component.center);
+    glm::vec3 origin
+        = builtDesc.kind == ShapeDesc::Kind::Mesh ? transform.position() : transform.TransformPoint(component.center);
     return BulletMath::ToBt(origin, transform.rotation());
 }
 

@@ -35,8 +35,10 @@ public:
     /// `childIndex` of a body.
     static NativeCollider* At(const btCollisionObject* object, int childIndex);
 
-    /// Whether the geometry, scale or trigger flag differ from what the shape was built from.
-    bool ShapeOutdated() const;
+    /// Whether the geometry or trigger flag differ from what the shape was built from.
+    bool ShapeChanged() const;
+    /// Whether the object's scale differs from the one the shape was built for.
+    bool ScaleChanged() const;
     /// Builds the shape from the component as it is now; false (and no shape) when there is
     /// nothing to collide with (an empty or refused mesh).
     bool BuildShape();
@@ -64,8 +66,8 @@ public:
     glm::vec3 builtScale { 1.0f };
     uint64_t chainKey = 0; ///< the parents it had when its body was looked up; 0 looks again
     bool shapeBuilt = false;
-    glm::vec3 lastPosition { 0.0f }; ///< transform placement the object was put at (static colliders)
-    glm::quat lastRotation { 1.0f, 0.0f, 0.0f, 0.0f };
+    glm::mat4 lastWorld { 0.0f }; ///< the object's world matrix as last looked at
+    size_t slot = 0; ///< index in the world's list
     bool warnedUnderBody = false;
 };
 

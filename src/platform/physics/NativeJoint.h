@@ -41,6 +41,7 @@ public:
     bool inWorld = false;
     bool collisionBetween = false; ///< as the constraint was added
     bool warnedNoBody = false;
+    size_t slot = 0; ///< index in the world's list
 
 private:
     uint64_t ownVersion = 0;

@@ -38,8 +38,8 @@ public:
         TriggerQuery triggers = TriggerQuery::Collide);
     /// Every collider on `layerMask` whose shape overlaps the ball (exact shapes). The pointers
     /// are good for the current step; keep handles for longer.
-    static std::vector<Collider*> OverlapSphere(const glm::vec3& center, float radius,
-        uint32_t layerMask = kAllLayers, TriggerQuery triggers = TriggerQuery::Collide);
+    static std::vector<Collider*> OverlapSphere(const glm::vec3& center, float radius, uint32_t layerMask = kAllLayers,
+        TriggerQuery triggers = TriggerQuery::Collide);
 
     /// Takes in moved transforms and changed colliders now instead of at the next step.
     static void SyncTransforms();

@@ -53,11 +53,37 @@ bool SamePose(const btTransform& a, const btTransform& b)
     return std::abs(std::abs(a.getRotation().dot(b.getRotation())) - 1.0f) <= kChildTurnTolerance;
 }
 
-template <class T, class U> void EraseOwned(std::vector<std::unique_ptr<T>>& list, const U* item)
+/// Adds `item` to `list`, noting its slot.
+template <class T> T* AddOwned(std::vector<std::unique_ptr<T>>& list, std::unique_ptr<T> item)
 {
-    auto found = std::find_if(list.begin(), list.end(), [&](const auto& owned) { return owned.get() == item; });
-    if (found != list.end()) list.erase(found);
+    item->slot = list.size();
+    list.push_back(std::move(item));
+    return list.back().get();
 }
+
+/// Removes `item` from `list` by moving the last one into its slot.
+template <class T> void EraseOwned(std::vector<std::unique_ptr<T>>& list, const T* item)
+{
+    size_t slot = item->slot;
+    assert(slot < list.size() && list[slot].get() == item);
+    if (slot + 1 != list.size()) {
+        list[slot] = std::move(list.back());
+        list[slot]->slot = slot;
+    }
+    list.pop_back();
+}
+
+/// Wakes the dynamic bodies whose boxes meet a box: what rests on a static collider that moves
+/// or goes must not stay asleep in mid-air.
+class WakeCallback final : public btBroadphaseAabbCallback {
+public:
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        if (NativeBody* body = NativeBody::OfObject(static_cast<const btCollisionObject*>(proxy->m_clientObject)))
+            if (body->IsDynamic()) body->body->activate(true);
+        return true;
+    }
+};
 
 } // namespace
 
@@ -82,26 +108,51 @@ PhysicsWorld& PhysicsWorld::Instance()
 
 PhysicsWorld::PhysicsWorld()
     : hooks(std::make_unique<Hooks>(*this))
-    , configuration(std::make_unique<btDefaultCollisionConfiguration>())
     , filter(std::make_unique<CollisionFilter>(matrix))
-    , dispatcher(std::make_unique<FilteringDispatcher>(configuration.get(), *filter))
-    , broadphase(std::make_unique<btDbvtBroadphase>())
-    , solver(std::make_unique<btSequentialImpulseConstraintSolver>())
 {
-    // Pairs average their friction, as the game's content expects, instead of multiplying it.
+    // Pairs average their friction instead of multiplying it: two surfaces of 0.6 grip at 0.6.
     gCalculateCombinedFrictionCallback = &AverageFriction;
+    CreateBulletWorld();
+}
+
+void PhysicsWorld::CreateBulletWorld()
+{
+    tester.reset();
+    dynamics.reset();
+    solver.reset();
+    broadphase.reset();
+    dispatcher.reset();
+    configuration = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher = std::make_unique<FilteringDispatcher>(configuration.get(), *filter);
+    broadphase = std::make_unique<btDbvtBroadphase>();
+    solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
-    dynamics = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), configuration.get(), *hooks);
+    dynamics = std::make_unique<DynamicsWorld>(
+        dispatcher.get(), broadphase.get(), solver.get(), configuration.get(), *hooks);
     // Static geometry is only re-boxed when it moves, which the sync does itself.
     dynamics->setForceUpdateAllAabbs(false);
-    dynamics->getSolverInfo().m_numIterations = settings.solverIterations;
+    btContactSolverInfo& solving = dynamics->getSolverInfo();
+    solving.m_numIterations = settings.solverIterations;
+    // Each island is solved on its own and stops iterating once its impulses no longer change
+    // (the squared changes of one pass, in N·s, sum to under 1e-6): a crate at rest is done in
+    // a few passes while the rig gets them all. Coarser thresholds leave light sprung parts
+    // (a cab of 50 kg) short of their rest.
+    solving.m_minimumSolverBatchSize = 1;
+    solving.m_leastSquaresResidualThreshold = 1e-6f;
     // Penetration is always undone by position, never by velocity: a landing body must not
     // bounce off (and touch down a second time) because it sank a centimetre in.
-    dynamics->getSolverInfo().m_splitImpulse = true;
-    dynamics->getSolverInfo().m_splitImpulsePenetrationThreshold = 0.0f;
+    solving.m_splitImpulse = true;
+    solving.m_splitImpulsePenetrationThreshold = 0.0f;
     appliedGravity = Physics::gravity;
     dynamics->setGravity(BulletMath::ToBt(appliedGravity));
     tester = std::make_unique<OverlapTester>(*dynamics);
+}
+
+void PhysicsWorld::RenewIfEmpty()
+{
+    // Bullet's pair cache and trees keep the order of their history; an empty world starts
+    // afresh, so the same scene gives the same motion however many came before it.
+    if (bodies.empty() && colliders.empty() && joints.empty()) CreateBulletWorld();
 }
 
 PhysicsWorld::~PhysicsWorld()
@@ -157,10 +208,8 @@ void PhysicsWorld::AddBody(Rigidbody& component)
 {
     if (component.native) return;
     assert(!InSubstep() && "Bodies cannot be added inside a physics substep; do it from a component step.");
-    auto body = std::make_unique<NativeBody>(component);
-    component.native = body.get();
-    bodies.push_back(std::move(body));
-    reports.NoteScene(component.gameObject().GetScene());
+    RenewIfEmpty();
+    component.native = AddOwned(bodies, std::make_unique<NativeBody>(component));
     // Colliders below may now belong to this body.
     for (Collider* below : component.gameObject().GetAllInChildren<Collider>(true))
         if (below->native) below->native->chainKey = 0;
@@ -186,16 +235,15 @@ void PhysicsWorld::RemoveBody(Rigidbody& component)
     RemoveFromWorld(*body);
     component.native = nullptr;
     EraseOwned(bodies, body);
+    bodiesOrderDirty = true;
 }
 
 void PhysicsWorld::AddCollider(Collider& component)
 {
     if (component.native) return;
     assert(!InSubstep() && "Colliders cannot be added inside a physics substep; do it from a component step.");
-    auto collider = std::make_unique<NativeCollider>(component);
-    component.native = collider.get();
-    colliders.push_back(std::move(collider));
-    reports.NoteScene(component.gameObject().GetScene());
+    RenewIfEmpty();
+    component.native = AddOwned(colliders, std::make_unique<NativeCollider>(component));
 }
 
 void PhysicsWorld::RemoveCollider(Collider& component)
@@ -215,9 +263,8 @@ void PhysicsWorld::RemoveCollider(Collider& component)
 void PhysicsWorld::AddJoint(ConfigurableJoint& component)
 {
     if (component.native) return;
-    auto joint = std::make_unique<NativeJoint>(component);
-    component.native = joint.get();
-    joints.push_back(std::move(joint));
+    RenewIfEmpty();
+    component.native = AddOwned(joints, std::make_unique<NativeJoint>(component));
 }
 
 void PhysicsWorld::RemoveJoint(ConfigurableJoint& component)
@@ -251,6 +298,14 @@ void PhysicsWorld::ForgetPairs(NativeBody& body)
         broadphase->getOverlappingPairCache()->cleanProxyFromPairs(body.body->getBroadphaseHandle(), dispatcher.get());
 }
 
+void PhysicsWorld::WakeAround(const btCollisionObject& object)
+{
+    const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    if (!proxy) return;
+    WakeCallback wake;
+    broadphase->aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, wake);
+}
+
 void PhysicsWorld::DropConstraint(NativeJoint& joint)
 {
     if (joint.constraint && joint.inWorld) dynamics->removeConstraint(joint.constraint.get());
@@ -269,7 +324,8 @@ void PhysicsWorld::Attach(NativeCollider& collider, NativeBody* body)
         body->members.push_back(&collider);
         if (collider.builtDesc.kind == ShapeDesc::Kind::Mesh) {
             if (!collider.warnedUnderBody) {
-                Log::Warn("physics: MeshCollider on '{}' is under the body of '{}'; meshes are static, so it is left out",
+                Log::Warn(
+                    "physics: MeshCollider on '{}' is under the body of '{}'; meshes are static, so it is left out",
                     collider.component.gameObject().Path(), body->component.gameObject().Path());
                 collider.warnedUnderBody = true;
             }
@@ -288,8 +344,6 @@ void PhysicsWorld::Attach(NativeCollider& collider, NativeBody* body)
     }
     collider.MakeObject(false);
     collider.object->setWorldTransform(collider.ScenePose());
-    collider.lastPosition = collider.component.transform().position();
-    collider.lastRotation = collider.component.transform().rotation();
     dynamics->addCollisionObject(collider.object.get());
     collider.inWorld = true;
 }
@@ -297,7 +351,10 @@ void PhysicsWorld::Attach(NativeCollider& collider, NativeBody* body)
 void PhysicsWorld::Detach(NativeCollider& collider)
 {
     if (collider.object) {
-        if (collider.inWorld) dynamics->removeCollisionObject(collider.object.get());
+        if (collider.inWorld) {
+            if (!collider.body && !collider.trigger) WakeAround(*collider.object);
+            dynamics->removeCollisionObject(collider.object.get());
+        }
         collider.DropObject();
     }
     collider.inWorld = false;
@@ -354,22 +411,25 @@ void PhysicsWorld::SyncColliders()
             owner = found ? found->native : nullptr;
             collider.chainKey = chain;
         }
-        bool outdated = !collider.shapeBuilt || collider.ShapeOutdated();
+        // A static collider's world matrix stays the same object to object until someone moves
+        // it: comparing it skips the rest for the thousands of colliders of a map.
+        const glm::mat4& world = component.transform().localToWorld();
+        bool moved = world != collider.lastWorld;
+        bool outdated = !collider.shapeBuilt || collider.ShapeChanged() || (moved && collider.ScaleChanged());
         if (owner != collider.body || outdated || (collider.shape && !collider.attached)) {
             Detach(collider);
             if (outdated) collider.BuildShape();
             Attach(collider, owner);
+            collider.lastWorld = world;
             continue;
         }
-        if (!collider.shape) continue;
+        collider.lastWorld = world;
+        if (!collider.shape || !moved) continue;
         if (!collider.body) {
-            const Transform& transform = component.transform();
-            if (transform.position() != collider.lastPosition || transform.rotation() != collider.lastRotation) {
-                collider.object->setWorldTransform(collider.ScenePose());
-                dynamics->updateSingleAabb(collider.object.get());
-                collider.lastPosition = transform.position();
-                collider.lastRotation = transform.rotation();
-            }
+            if (!collider.trigger) WakeAround(*collider.object);
+            collider.object->setWorldTransform(collider.ScenePose());
+            dynamics->updateSingleAabb(collider.object.get());
+            if (!collider.trigger) WakeAround(*collider.object);
         } else if (collider.builtDesc.kind != ShapeDesc::Kind::Mesh) {
             btTransform local = collider.body->SceneFrame().inverse() * collider.ScenePose();
             if (!SamePose(local, collider.local)) {
@@ -467,15 +527,15 @@ void PhysicsWorld::SyncJoints()
             continue;
         }
         if (joint.constraint
-            && (joint.own != own || joint.connected != connected || joint.collisionBetween != component.enableCollision))
+            && (joint.own != own || joint.connected != connected
+                || joint.collisionBetween != component.enableCollision))
             DropConstraint(joint);
         if (!joint.constraint) {
             joint.Create(*own, connected);
             dynamics->addConstraint(joint.constraint.get(), !component.enableCollision);
             joint.collisionBetween = component.enableCollision;
+            // Bodies put to sleep as they are coupled stay asleep; an awake one wakes the other.
             joint.inWorld = true;
-            own->body->activate(true);
-            if (connected) connected->body->activate(true);
         } else if (joint.FramesOutdated()) {
             joint.UpdateFrames();
         }
@@ -489,7 +549,6 @@ void PhysicsWorld::Step(float seconds)
 {
     if (!(seconds > 0.0f) || !std::isfinite(seconds) || stepping) return;
     stepping = true;
-    reports.RefreshScenes();
     Sync();
     int substeps = static_cast<int>(std::ceil(seconds / settings.maxSubstep - 1e-4f));
     substeps = std::clamp(substeps, 1, settings.maxSubsteps);
@@ -550,7 +609,10 @@ void PhysicsWorld::WriteBack()
 {
     if (bodiesOrderDirty) {
         // Parents first: a child body's transform is relative to its parent's.
-        std::stable_sort(bodies.begin(), bodies.end(), [](const auto& a, const auto& b) { return a->depth < b->depth; });
+        std::stable_sort(
+            bodies.begin(), bodies.end(), [](const auto& a, const auto& b) { return a->depth < b->depth; });
+        for (size_t i = 0; i < bodies.size(); ++i)
+            bodies[i]->slot = i;
         bodiesOrderDirty = false;
     }
     for (auto& owned : bodies) {

@@ -15,6 +15,7 @@
 #include "platform/physics/TriggerQuery.h"
 #include "platform/physics/TriggerTracker.h"
 
+class btCollisionObject;
 class btDefaultCollisionConfiguration;
 class btBroadphaseInterface;
 class btSequentialImpulseConstraintSolver;
@@ -90,6 +91,8 @@ public:
 
 private:
     PhysicsWorld();
+    void CreateBulletWorld();
+    void RenewIfEmpty();
 
     void Sync();
     void SyncColliders();
@@ -105,6 +108,7 @@ private:
     void AddToWorld(NativeBody& body);
     void RemoveFromWorld(NativeBody& body);
     void DropConstraint(NativeJoint& joint);
+    void WakeAround(const btCollisionObject& object);
     void ForgetPairs(NativeBody& body);
 
     class Hooks;

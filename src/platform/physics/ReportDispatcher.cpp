@@ -14,11 +14,6 @@ namespace engine {
 
 namespace {
 
-bool IsLive(const Scene* scene)
-{
-    auto live = SceneManager::LiveScenes();
-    return std::find(live.begin(), live.end(), scene) != live.end();
-}
 
 template <class F> void Guarded(Component& component, const char* report, F&& call)
 {
@@ -41,10 +36,10 @@ std::vector<ObjRef<GameObject>> Receivers(Collider& collider)
     return receivers;
 }
 
-} // namespace
-
-template <class F> static void Tell(const ReportDispatcher& dispatcher, const std::vector<ObjRef<GameObject>>& receivers,
-    const char* report, F&& call)
+/// Calls `call` for every component of the receivers that may hear a report now.
+template <class F>
+void Tell(
+    const ReportDispatcher& dispatcher, const std::vector<ObjRef<GameObject>>& receivers, const char* report, F&& call)
 {
     for (const ObjRef<GameObject>& handle : receivers) {
         GameObject* object = handle.get();
@@ -55,11 +50,15 @@ template <class F> static void Tell(const ReportDispatcher& dispatcher, const st
             components.emplace_back(component.get());
         for (const ObjRef<Component>& target : components) {
             Component* component = target.get();
-            if (!component || component->IsDestroying()) continue;
+            // An earlier receiver may have switched the object off or destroyed this one.
+            GameObject* still = handle.get();
+            if (!component || component->IsDestroying() || !still || !still->activeInHierarchy()) continue;
             Guarded(*component, report, [&] { call(*component); });
         }
     }
 }
+
+} // namespace
 
 void ReportDispatcher::Trigger(TriggerReport report, Collider& trigger, Collider& other)
 {
@@ -69,8 +68,8 @@ void ReportDispatcher::Trigger(TriggerReport report, Collider& trigger, Collider
     ObjRef<Collider> otherRef(&other);
     auto send = [&](const std::vector<ObjRef<GameObject>>& receivers, const ObjRef<Collider>& about) {
         const char* name = report == TriggerReport::Enter ? "OnTriggerEnter"
-            : report == TriggerReport::Stay              ? "OnTriggerStay"
-                                                         : "OnTriggerExit";
+            : report == TriggerReport::Stay               ? "OnTriggerStay"
+                                                          : "OnTriggerExit";
         Tell(*this, receivers, name, [&](Component& component) {
             // A receiver may have destroyed or switched off the other side meanwhile.
             Collider* subject = about.get();
@@ -119,20 +118,7 @@ void ReportDispatcher::ContactBegin(const ContactTracker::Begin& begin)
     send(sideB, begin.b, begin.a, -begin.normalOnB, begin.velocityB - begin.velocityA);
 }
 
-void ReportDispatcher::NoteScene(const Scene* scene)
-{
-    if (!scene || std::find(managed.begin(), managed.end(), scene) != managed.end()) return;
-    if (IsLive(scene)) managed.push_back(scene);
-}
 
-void ReportDispatcher::RefreshScenes()
-{
-    std::erase_if(managed, [](const Scene* scene) { return !IsLive(scene); });
-}
-
-bool ReportDispatcher::Unloading(const Scene* scene) const
-{
-    return std::find(managed.begin(), managed.end(), scene) != managed.end() && !IsLive(scene);
-}
+bool ReportDispatcher::Unloading(const Scene* scene) const { return scene && scene->IsUnloading(); }
 
 } // namespace engine

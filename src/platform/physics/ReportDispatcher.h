@@ -22,16 +22,8 @@ public:
     void Trigger(TriggerReport report, Collider& trigger, Collider& other);
     void ContactBegin(const ContactTracker::Begin& begin);
 
-    /// Remembers that `scene` is one of the scene manager's live scenes.
-    void NoteScene(const Scene* scene);
-    /// Forgets the noted scenes that are no longer live.
-    void RefreshScenes();
-    /// Whether `scene` was live under the scene manager and is no longer: it is being unloaded,
-    /// and unloading is not leaving a volume.
+    /// Whether `scene` is being unloaded: unloading is not leaving a volume.
     bool Unloading(const Scene* scene) const;
-
-private:
-    std::vector<const Scene*> managed;
 };
 
 } // namespace engine

@@ -116,7 +116,8 @@ void Rigidbody::SetAngularVelocity(const glm::vec3& radiansPerSecond)
 glm::vec3 Rigidbody::GetPointVelocity(const glm::vec3& worldPoint) const
 {
     if (btRigidBody* body = Live(native))
-        return BulletMath::ToGlm(body->getVelocityInLocalPoint(BulletMath::ToBt(worldPoint) - body->getCenterOfMassPosition()));
+        return BulletMath::ToGlm(
+            body->getVelocityInLocalPoint(BulletMath::ToBt(worldPoint) - body->getCenterOfMassPosition()));
     return linearVelocity + glm::cross(turnVelocity, worldPoint - worldCenterOfMass());
 }
 
@@ -140,6 +141,18 @@ glm::vec3 Rigidbody::worldCenterOfMass() const
     if (btRigidBody* body = Live(native); body && !native->dirty)
         return BulletMath::ToGlm(body->getCenterOfMassPosition());
     return transform().position() + transform().rotation() * centerValue;
+}
+
+glm::vec3 Rigidbody::inertiaTensor() const
+{
+    if (native && native->built) return BulletMath::ToGlm(native->unitInertia) * massValue;
+    return glm::vec3(massValue / 6.0f);
+}
+
+glm::quat Rigidbody::inertiaTensorRotation() const
+{
+    if (native && native->built) return BulletMath::ToGlm(native->offset.getRotation());
+    return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
 }
 
 glm::vec3 Rigidbody::position() const

@@ -52,6 +52,10 @@ public:
     void ResetCenterOfMass();
     bool automaticCenterOfMass() const { return automaticCenter; }
     glm::vec3 worldCenterOfMass() const;
+    /// kg·m² about the principal axes through the centre of mass, worked out from the colliders.
+    glm::vec3 inertiaTensor() const;
+    /// The principal axes in the object's local space.
+    glm::quat inertiaTensorRotation() const;
 
     /// The body's placement as the physics world has it (inside a substep, the current one).
     glm::vec3 position() const;

@@ -44,7 +44,8 @@ Bounds ShapeDesc::WorldBounds(const Transform& transform, const glm::vec3& cente
         glm::vec3 half = glm::abs(size) * 0.5f;
         for (int corner = 0; corner < 8; ++corner) {
             glm::vec3 local = center
-                + glm::vec3(corner & 1 ? half.x : -half.x, corner & 2 ? half.y : -half.y, corner & 4 ? half.z : -half.z);
+                + glm::vec3(
+                    corner & 1 ? half.x : -half.x, corner & 2 ? half.y : -half.y, corner & 4 ? half.z : -half.z);
             box.Encapsulate(glm::vec3(toWorld * glm::vec4(local, 1.0f)));
         }
         return box;

@@ -18,7 +18,8 @@ NativeCollider* TriggerOf(const btCollisionObject* object)
 }
 } // namespace
 
-TriggerTracker::Changes TriggerTracker::Update(btCollisionWorld& world, const CollisionMatrix& matrix, OverlapTester& tester)
+TriggerTracker::Changes TriggerTracker::Update(
+    btCollisionWorld& world, const CollisionMatrix& matrix, OverlapTester& tester)
 {
     std::vector<Overlap> found;
     std::unordered_map<ColliderPair, size_t, ColliderPairHash> seen;
@@ -38,7 +39,8 @@ TriggerTracker::Changes TriggerTracker::Update(btCollisionWorld& world, const Co
         if (NativeBody* body = NativeBody::OfObject(other)) {
             if (body->body->getCollisionShape() != body->compound.get()) continue;
             for (int child = 0; child < body->compound->getNumChildShapes(); ++child)
-                if (auto* collider = static_cast<NativeCollider*>(body->compound->getChildShape(child)->getUserPointer()))
+                if (auto* collider
+                    = static_cast<NativeCollider*>(body->compound->getChildShape(child)->getUserPointer()))
                     Test(trigger, *collider, matrix, tester, found, seen);
         } else if (NativeCollider* collider = NativeCollider::OfObject(other)) {
             Test(trigger, *collider, matrix, tester, found, seen);
@@ -69,7 +71,8 @@ TriggerTracker::Changes TriggerTracker::Update(btCollisionWorld& world, const Co
 }
 
 void TriggerTracker::Test(NativeCollider& trigger, NativeCollider& other, const CollisionMatrix& matrix,
-    OverlapTester& tester, std::vector<Overlap>& found, std::unordered_map<ColliderPair, size_t, ColliderPairHash>& seen)
+    OverlapTester& tester, std::vector<Overlap>& found,
+    std::unordered_map<ColliderPair, size_t, ColliderPairHash>& seen)
 {
     if (!trigger.shape || !other.shape) return;
     // Parts of one body do not trigger each other, and two static volumes never meet.

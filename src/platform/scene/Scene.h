@@ -22,6 +22,9 @@ public:
 
     const std::string& Name() const { return name; }
     bool IsLive() const { return live; }
+    /// True while the scene is being torn down: its objects go without their usual reports
+    /// (leaving a trigger because the player quit to the menu is not leaving a city).
+    bool IsUnloading() const { return unloading; }
     /// Makes a built scene live: every active object's components are created and activated.
     void SetLive(bool isLive);
 

@@ -171,10 +171,8 @@ TEST_P(ColliderChangeTest, ChangedFieldsCountFromTheNextStep)
 INSTANTIATE_TEST_SUITE_P(Changes, ColliderChangeTest,
     ::testing::Values(
         // name             change                 rest height
-        ChangeCase { "Grow", Change::Grow, 1.5f },
-        ChangeCase { "Shrink", Change::Shrink, 0.1f },
-        ChangeCase { "BecomeTrigger", Change::BecomeTrigger, -2.0f },
-        ChangeCase { "Disable", Change::Disable, -2.0f }),
+        ChangeCase { "Grow", Change::Grow, 1.5f }, ChangeCase { "Shrink", Change::Shrink, 0.1f },
+        ChangeCase { "BecomeTrigger", Change::BecomeTrigger, -2.0f }, ChangeCase { "Disable", Change::Disable, -2.0f }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ColliderTest, AStaticColliderMovesWithItsParent)

@@ -1,6 +1,7 @@
 #include "platform/physics/ConfigurableJoint.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <gmock/gmock.h>
 
@@ -116,8 +117,7 @@ TEST_P(JointHoldTest, HoldsTheAnchorsTogetherWithoutDrift)
 INSTANTIATE_TEST_SUITE_P(Loads, JointHoldTest,
     ::testing::Values(
         // name         load          separation
-        HoldCase { "Swing", Load::Swing, 0.002f },
-        HoldCase { "Tumble", Load::Tumble, 0.002f },
+        HoldCase { "Swing", Load::Swing, 0.002f }, HoldCase { "Tumble", Load::Tumble, 0.002f },
         HoldCase { "Tow", Load::Tow, 0.005f }),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -220,10 +220,8 @@ TEST_P(JointAttachTest, AttachingTakesTheBodiesAsTheyAreWithoutSnapping)
 INSTANTIATE_TEST_SUITE_P(Couplings, JointAttachTest,
     ::testing::Values(
         // name                 trailer yaw  truck yaw after  lock all
-        AttachCase { "Straight", 0.0f, 0.0f, false },
-        AttachCase { "Turned", 35.0f, 35.0f, true },
-        AttachCase { "TruckTurnedBackAfter", 40.0f, 0.0f, false },
-        AttachCase { "Jackknifed", 100.0f, 0.0f, false }),
+        AttachCase { "Straight", 0.0f, 0.0f, false }, AttachCase { "Turned", 35.0f, 35.0f, true },
+        AttachCase { "TruckTurnedBackAfter", 40.0f, 0.0f, false }, AttachCase { "Jackknifed", 100.0f, 0.0f, false }),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct DriveCase {
@@ -311,6 +309,46 @@ TEST_F(ConfigurableJointTest, AJointWhoseBodyGoesHoldsNothing)
     EXPECT_EQ(capture.Count("physics: ConfigurableJoint on 'Loose' has no Rigidbody on its object"), 1u);
 }
 
+TEST_F(ConfigurableJointTest, AWaitingKinematicTrailerIsPlacedFreelyThenCoupledAndPutToSleep)
+{
+    // The trailer waits kinematic with its joint on the world; it is placed by its transform.
+    StaticBox("Ground", { 0, -0.5f, 0 }, { 100, 1, 100 });
+    Rigidbody* tractor = Crate("Truck", { 0, 0.5f, 0 }, { 2, 1, 4 }, 8000.0f);
+    Rigidbody* semi = Crate("Trailer", { 20, 3, 0 }, { 2, 1, 8 }, 20000.0f);
+    semi->SetKinematic(true);
+    auto* joint = semi->gameObject().Add<ConfigurableJoint>();
+    joint->anchor = { 0, 0, 4.5f };
+    joint->xMotion = joint->yMotion = joint->zMotion = JointMotion::Locked;
+    joint->angularXMotion = joint->angularZMotion = JointMotion::Locked;
+    Step(10);
+    const glm::vec3 spot(0, 0.5f, -6.5f);
+    semi->transform().SetPosition(spot);
+    Step(10);
+    EXPECT_EQ(semi->transform().position(), spot) << "a kinematic body goes where it is put";
+    EXPECT_FALSE(std::isnan(tractor->transform().position().x));
+
+    // Coupling: connect, make it dynamic, put both to sleep with no velocity.
+    joint->SetConnectedBody(tractor);
+    joint->SetConnectedAnchor({ 0, 0, -2 });
+    semi->SetKinematic(false);
+    for (Rigidbody* body : { tractor, semi }) {
+        body->Sleep();
+        body->SetVelocity({ 0, 0, 0 });
+        body->SetAngularVelocity({ 0, 0, 0 });
+    }
+    Step(100);
+    EXPECT_TRUE(joint->IsAttached());
+    EXPECT_LT(Separation(*joint), 0.002f);
+    EXPECT_LT(glm::distance(semi->transform().position(), spot), 0.01f) << "it stays where it was coupled";
+    // Pulled harder than the ground holds the two (0.6 × 28 t × g), the rig moves off.
+    for (int i = 0; i < 50; ++i) {
+        tractor->AddForce({ 0, 0, 300000.0f });
+        Step();
+    }
+    EXPECT_GT(semi->transform().position().z, spot.z + 1.0f) << "the trailer follows the truck";
+    EXPECT_LT(Separation(*joint), 0.005f);
+}
+
 TEST_F(ConfigurableJointTest, FieldsLoadFromASceneDocument)
 {
     engine::Physics::gravity = { 0, 0, 0 };
@@ -337,6 +375,15 @@ TEST_F(ConfigurableJointTest, FieldsLoadFromASceneDocument)
     Step(50);
     EXPECT_TRUE(joint->IsAttached());
     EXPECT_LT(Separation(*joint), 0.001f);
+
+    // A copy of the truck gets a cab joint to the copy's own body, held from its first step.
+    engine::GameObject* copy = scene->Clone(*scene->Find("Truck"));
+    copy->transform().SetPosition({ 20, 0, 0 });
+    auto* copiedJoint = copy->Find("Chassis/Head")->Get<ConfigurableJoint>();
+    EXPECT_EQ(copiedJoint->connectedBody(), copy->Get<Rigidbody>());
+    Step(5);
+    EXPECT_TRUE(copiedJoint->IsAttached());
+    EXPECT_LT(Separation(*copiedJoint), 0.001f);
 
     // The cab rides along when the truck is thrown.
     auto* truckBody = scene->Find("Truck")->Get<Rigidbody>();

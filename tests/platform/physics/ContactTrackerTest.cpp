@@ -50,9 +50,7 @@ TEST_P(ContactSpeedTest, ReportsTheSpeedTheBodiesMetWith)
 INSTANTIATE_TEST_SUITE_P(Speeds, ContactSpeedTest,
     ::testing::Values(
         // name          speed
-        SpeedCase { "Walk", 1.0f },
-        SpeedCase { "Jog", 5.0f },
-        SpeedCase { "Drive", 15.0f },
+        SpeedCase { "Walk", 1.0f }, SpeedCase { "Jog", 5.0f }, SpeedCase { "Drive", 15.0f },
         SpeedCase { "Crash", 40.0f }),
     [](const auto& info) { return std::string(info.param.name); });
 

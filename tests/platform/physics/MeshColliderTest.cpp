@@ -69,8 +69,8 @@ INSTANTIATE_TEST_SUITE_P(Meshes, MeshColliderBadTest,
             "not a whole number of triangles" },
         BadMeshCase { "IndexPastTheEnd", { { 0, 0, 0 }, { 1, 0, 0 }, { 0, 0, 1 } }, { 0, 1, 3 }, "index 3 is outside" },
         BadMeshCase { "NegativeIndex", { { 0, 0, 0 }, { 1, 0, 0 }, { 0, 0, 1 } }, { 0, -1, 2 }, "index -1 is outside" },
-        BadMeshCase { "NotANumber", { { 0, 0, 0 }, { kNotANumber, 0, 0 }, { 0, 0, 1 } }, { 0, 1, 2 },
-            "not a finite number" }),
+        BadMeshCase {
+            "NotANumber", { { 0, 0, 0 }, { kNotANumber, 0, 0 }, { 0, 0, 1 } }, { 0, 1, 2 }, "not a finite number" }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MeshColliderTest, ABrokenMeshInADocumentIsReportedOnceAndCollidesWithNothing)

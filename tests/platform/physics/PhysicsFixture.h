@@ -111,7 +111,8 @@ protected:
         object->Add<engine::SphereCollider>()->radius = radius;
         return body;
     }
-    engine::Rigidbody* Crate(const std::string& name, const glm::vec3& position, const glm::vec3& size, float mass = 1.0f)
+    engine::Rigidbody* Crate(
+        const std::string& name, const glm::vec3& position, const glm::vec3& size, float mass = 1.0f)
     {
         engine::GameObject* object = Object(name, position);
         auto* body = object->Add<engine::Rigidbody>();

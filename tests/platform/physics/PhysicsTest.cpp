@@ -127,10 +127,10 @@ INSTANTIATE_TEST_SUITE_P(Spheres, PhysicsOverlapTest,
         OverlapCase { "InTheBoxNotTheShape", { 1.1f, 0, 11.1f }, 0.3f, Physics::kAllLayers, TriggerQuery::Collide, {} },
         OverlapCase { "TouchingTheTurnedShape", { 0.9f, 0, 10.9f }, 0.3f, Physics::kAllLayers, TriggerQuery::Collide,
             { "Diamond" } },
-        OverlapCase { "BodyChildren", { 20.25f, 0, 0 }, 0.5f, Physics::kAllLayers, TriggerQuery::Collide,
-            { "Back", "Front" } },
-        OverlapCase { "OneChildByLayer", { 20.25f, 0, 0 }, 0.5f, LayerBits({ 11 }), TriggerQuery::Collide,
-            { "Front" } }),
+        OverlapCase {
+            "BodyChildren", { 20.25f, 0, 0 }, 0.5f, Physics::kAllLayers, TriggerQuery::Collide, { "Back", "Front" } },
+        OverlapCase {
+            "OneChildByLayer", { 20.25f, 0, 0 }, 0.5f, LayerBits({ 11 }), TriggerQuery::Collide, { "Front" } }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, QueriesSeeTransformsMovedSinceTheLastStep)

@@ -42,10 +42,8 @@ TEST_P(PhysicsWorldSubstepTest, AStepIsCutIntoEqualSubstepsNoLongerThanTheSettin
 INSTANTIATE_TEST_SUITE_P(Steps, PhysicsWorldSubstepTest,
     ::testing::Values(
         // name              fixed step  longest substep  substeps
-        SubstepCase { "Game", 0.02f, 1.0f / 120.0f, 3 },
-        SubstepCase { "SlowMotion", 0.0004f, 1.0f / 120.0f, 1 },
-        SubstepCase { "ExactlyOne", 1.0f / 120.0f, 1.0f / 120.0f, 1 },
-        SubstepCase { "Finer", 0.02f, 1.0f / 240.0f, 5 },
+        SubstepCase { "Game", 0.02f, 1.0f / 120.0f, 3 }, SubstepCase { "SlowMotion", 0.0004f, 1.0f / 120.0f, 1 },
+        SubstepCase { "ExactlyOne", 1.0f / 120.0f, 1.0f / 120.0f, 1 }, SubstepCase { "Finer", 0.02f, 1.0f / 240.0f, 5 },
         SubstepCase { "Capped", 1.0f, 1.0f / 120.0f, 64 }),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -53,8 +51,8 @@ TEST_F(PhysicsWorldTest, StepsOfNoTimeDoNothing)
 {
     Rigidbody* ball = Ball("Ball", { 0, 5, 0 });
     ball->SetVelocity({ 1, 0, 0 });
-    for (float seconds : { 0.0f, -0.02f, std::numeric_limits<float>::quiet_NaN(),
-             std::numeric_limits<float>::infinity() })
+    for (float seconds :
+        { 0.0f, -0.02f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
         PhysicsWorld::Instance().Step(seconds);
     EXPECT_EQ(ball->transform().position(), glm::vec3(0, 5, 0));
     EXPECT_EQ(ball->velocity(), glm::vec3(1, 0, 0));
@@ -86,8 +84,8 @@ TEST_F(PhysicsWorldTest, ActionsRunInEverySubstepAndSeeTheWorldAsItIs)
     Step();
     PhysicsWorld::Instance().RemoveAction(thruster);
     Step();
-    EXPECT_THAT(thruster.substeps, testing::ElementsAre(testing::FloatEq(0.02f / 3), testing::FloatEq(0.02f / 3),
-                                       testing::FloatEq(0.02f / 3)));
+    EXPECT_THAT(thruster.substeps,
+        testing::ElementsAre(testing::FloatEq(0.02f / 3), testing::FloatEq(0.02f / 3), testing::FloatEq(0.02f / 3)));
     EXPECT_NEAR(body->velocity().x, 10.0f / 2.0f * 0.02f, 1e-4f);
     // Falling at 30 m/s the sled is 0.2 m lower at each substep, and the rays see it so.
     ASSERT_EQ(thruster.groundBelow.size(), 3u);

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "platform/core/Math.h"
 #include "platform/physics/PhysicsFixture.h"
 
 using engine::ForceMode;
@@ -175,8 +176,8 @@ TEST_F(RigidbodyTest, MovingTheTransformOfADynamicBodyPlacesItAndKeepsItsVelocit
     // A child object without a body rides along.
     engine::GameObject* rider = Object("Rider", body->transform().position() + glm::vec3(0, 2, 0), &body->gameObject());
     Step(10);
-    EXPECT_NEAR(glm::distance(rider->transform().position(), body->transform().position() + glm::vec3(0, 2, 0)), 0.0f,
-        1e-4f);
+    EXPECT_NEAR(
+        glm::distance(rider->transform().position(), body->transform().position() + glm::vec3(0, 2, 0)), 0.0f, 1e-4f);
 }
 
 TEST_F(RigidbodyTest, SleepHoldsABodyUntilItIsWokenOrTouched)
@@ -235,6 +236,33 @@ TEST_F(RigidbodyTest, TheCentreOfMassFollowsTheCollidersUntilItIsSet)
     Step();
     EXPECT_TRUE(body->automaticCenterOfMass());
     EXPECT_NEAR(glm::length(body->centerOfMass() - glm::vec3(1, 0, 0)), 0.0f, 1e-4f);
+}
+
+TEST_F(RigidbodyTest, TheInertiaComesFromTheShape)
+{
+    engine::Physics::gravity = { 0, 0, 0 };
+    Rigidbody* bar = Crate("Bar", { 0, 0, 0 }, { 2, 1, 1 }, 30.0f);
+    engine::GameObject* turned = Object("Turned", { 5, 0, 0 });
+    auto* turnedBody = turned->Add<Rigidbody>();
+    turnedBody->SetMass(30.0f);
+    engine::GameObject* beam = Object("Beam", { 5, 0, 0 }, turned);
+    beam->transform().SetRotation(engine::Math::Euler(0, 30, 0));
+    beam->Add<engine::BoxCollider>()->size = { 2, 1, 1 };
+    Step();
+    // A box of m kg: m (b² + c²) / 12 about each axis.
+    EXPECT_NEAR(glm::distance(bar->inertiaTensor(), glm::vec3(5.0f, 12.5f, 12.5f)), 0.0f, 1e-3f);
+    glm::vec3 moments = turnedBody->inertiaTensor();
+    std::vector<float> sorted { moments.x, moments.y, moments.z };
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_THAT(sorted,
+        testing::ElementsAre(
+            testing::FloatNear(5.0f, 1e-3f), testing::FloatNear(12.5f, 1e-3f), testing::FloatNear(12.5f, 1e-3f)));
+    // The axis of the smallest moment lies along the beam.
+    int smallest = moments.x < moments.y ? (moments.x < moments.z ? 0 : 2) : (moments.y < moments.z ? 1 : 2);
+    glm::vec3 axis(0.0f);
+    axis[smallest] = 1.0f;
+    glm::vec3 along = turnedBody->inertiaTensorRotation() * axis;
+    EXPECT_NEAR(std::abs(glm::dot(along, beam->transform().right())), 1.0f, 1e-4f);
 }
 
 TEST_F(RigidbodyTest, FieldsLoadFromASceneDocument)

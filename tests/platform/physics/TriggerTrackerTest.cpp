@@ -35,7 +35,7 @@ protected:
 
 enum class Script {
     DriveThrough, ///< 5 m/s along x through the middle
-    StopInside, ///< the same, stopped half way
+    StopInside, ///< the same, stopped half way until it falls asleep
     GrazeCorner, ///< diagonally past a vertical edge, inside its box but 7 cm off the shape
     CutCorner, ///< diagonally across a vertical edge
     TeleportInAndOut, ///< placed inside for three steps, then far away
@@ -84,8 +84,8 @@ TEST_P(TriggerScriptTest, GivesExactEnterStayAndExitCountsOnBothSides)
         Drive();
         Step(30);
         ball->SetVelocity({ 0, 0, 0 });
-        Step(50);
-        EXPECT_TRUE(ball->IsSleeping() || glm::length(ball->velocity()) < 1e-4f);
+        Step(150);
+        EXPECT_TRUE(ball->IsSleeping()) << "asleep inside, it still stays";
         break;
     case Script::GrazeCorner:
         Diagonal(0.4f);
@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(Scripts, TriggerScriptTest,
     ::testing::Values(
         // name                   script                          enters stays exits
         TriggerCase { "DriveThrough", Script::DriveThrough, 1, 29, 1 },
-        TriggerCase { "StopInside", Script::StopInside, 1, 64, 0 },
+        TriggerCase { "StopInside", Script::StopInside, 1, 164, 0 },
         TriggerCase { "GrazeCorner", Script::GrazeCorner, 0, 0, 0 },
         TriggerCase { "CutCorner", Script::CutCorner, 1, 3, 1 },
         TriggerCase { "TeleportInAndOut", Script::TeleportInAndOut, 1, 2, 1 },
@@ -187,8 +187,8 @@ TEST_F(TriggerTrackerTest, ComingBackAfterBeingSwitchedOffEntersAgain)
     Step(3);
     ball->gameObject().SetActive(true);
     Step(3);
-    EXPECT_THAT(volumeLog->events, ElementsAre("enter:Ball", "stay:Ball", "stay:Ball", "exit:Ball", "enter:Ball",
-                                       "stay:Ball", "stay:Ball"));
+    EXPECT_THAT(volumeLog->events,
+        ElementsAre("enter:Ball", "stay:Ball", "stay:Ball", "exit:Ball", "enter:Ball", "stay:Ball", "stay:Ball"));
 }
 
 TEST_F(TriggerTrackerTest, AChildColliderReportsItselfAndItsBodyHearsToo)
