@@ -6,11 +6,20 @@ target_sources(engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Engine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FuelConsumption.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Gearbox.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KeyboardDriver.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Retarder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Suspension.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TouchButton.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TractionControl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TruckController.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TruckFollowCamera.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TruckLights.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TruckSounds.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TruckTrailer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Tyre.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VehicleSettings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VehicleSubsystem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Wheel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WheelCollider.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WheelSet.cpp
 )

@@ -94,6 +94,7 @@ public:
     Drivetrain& GetDrivetrain() { return train; }
     const Drivetrain& GetDrivetrain() const { return train; }
     WheelSet& Wheels() { return wheelSet; }
+    const TruckSounds& Sounds() const { return sounds; }
     Rigidbody* Body() const;
     const std::vector<ObjRef<WheelCollider>>& WheelColliders() const { return wheels; }
     /// Looks for the WheelColliders below the truck again (after the template changed them).
@@ -102,7 +103,6 @@ public:
 private:
     Routine StartSequence();
     void ApplyKeyboard(float dt);
-    void FollowDirection();
     void Steer(float dt);
     void UpdateReadouts();
 
@@ -117,7 +117,7 @@ private:
     int shiftsHeard = 0;
     uint32_t layerMask = ~0u;
     bool keyboardBraking = false;
-    bool keyboardReversing = false;
+    float reverseTimer = 0.0f; ///< s the driver has asked for the other direction at a standstill
 };
 
 } // namespace engine

@@ -30,7 +30,7 @@ public:
     float fixedTimeStep = 0.02f; ///< s of physics per fixed step; the game restores this after pauses
 
     /// Hooks the game sets to hand the package saved state it cannot read itself. Unset, they
-    /// answer false.
+    /// answer false (and a trailer keeps its scene-set coupling).
     /// Whether the trailer of the running job was coupled when the game was saved.
     std::function<bool()> savedTrailerCoupled;
     /// Whether the player's chosen camera is the cab view (the engine starts more quietly there).

@@ -44,6 +44,8 @@ void WheelCollider::RefreshController()
     controller = found;
 }
 
+TruckController* WheelCollider::carController() const { return controller.get(); }
+
 Rigidbody* WheelCollider::Body() const { return gameObject().GetInParents<Rigidbody>(); }
 
 void WheelCollider::OnLateFrame()

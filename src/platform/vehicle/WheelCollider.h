@@ -42,7 +42,7 @@ public:
 
     /// The truck whose controls this wheel follows: the controller above it, or for a
     /// trailer's wheel the truck the trailer is coupled to; null when there is none.
-    TruckController* carController() const { return controller.get(); }
+    TruckController* carController() const;
     /// Looks for the truck again (after the truck was replaced or the trailer re-targeted).
     void RefreshController();
     /// The body the wheel belongs to (on this object or above it), or null.

@@ -139,11 +139,20 @@ void WheelSet::OnPhysicsSubstep(float dt)
         glm::vec3 velocity = chassis->GetPointVelocity(contact.point);
         if (contact.ground) velocity -= contact.ground->GetPointVelocity(contact.point);
         float closing = -glm::dot(velocity, contact.normal);
-        float mass = 1.0f / InverseMass(contact.point, contact.normal) / static_cast<float>(grounded);
-        float impulse = wheel->Runtime().GetSuspension().Impulse(wheel->compression, closing, mass, dt);
-        // The bump stop: no closing speed past full travel, and the overshoot taken back.
-        float beyond = wheel->compression - spring.travel;
-        if (beyond > 0.0f) impulse = std::max(impulse, mass * (closing + kBumpStopStiffness * beyond / dt));
+        float pointMass = 1.0f / InverseMass(contact.point, contact.normal);
+        // The mass the spring carries is the load it held a moment ago: then it settles at
+        // load / stiffness exactly, whatever the step.
+        float carried = wheel->load / std::max(glm::length(Physics::gravity), 1.0f);
+        float mass = Math::Clamp(carried, 0.1f * pointMass / static_cast<float>(grounded), pointMass);
+        // The world adds this substep's gravity after the wheels; the spring has to see it
+        // coming, or it would settle lower than the load asks.
+        float falling = closing - glm::dot(Physics::gravity, contact.normal) * dt;
+        float impulse = wheel->Runtime().GetSuspension().Impulse(wheel->compression, falling, mass, dt);
+        // The bump stop: the wheel may close at most to full travel within the substep, and
+        // an overshoot is taken back.
+        float room = spring.travel - wheel->compression;
+        float allowed = room >= 0.0f ? room / dt : kBumpStopStiffness * room / dt;
+        if (falling > allowed) impulse = std::max(impulse, pointMass * (falling - allowed));
         chassis->AddForceAtPosition(contact.normal * impulse, contact.point, ForceMode::Impulse);
         if (contact.ground) contact.ground->AddForceAtPosition(-contact.normal * impulse, contact.point, ForceMode::Impulse);
         contact.load = impulse / dt;

@@ -5,9 +5,16 @@ target_sources(longhaul_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/EngineTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FuelConsumptionTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GearboxTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KeyboardDriverTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SuspensionTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TouchButtonTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TractionControlTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TruckControllerTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TruckLightsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TruckSoundsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TruckTrailerTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TyreTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VehicleSettingsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WheelColliderTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WheelTest.cpp
 )

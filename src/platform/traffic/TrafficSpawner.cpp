@@ -1,0 +1,340 @@
+#include "platform/traffic/TrafficSpawner.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "platform/core/Math.h"
+#include "platform/core/Random.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Layers.h"
+#include "platform/scene/Reflector.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Templates.h"
+#include "platform/time/Time.h"
+#include "platform/traffic/TrafficCar.h"
+#include "platform/traffic/TrafficLane.h"
+#include "platform/traffic/TrafficLight.h"
+
+namespace engine {
+
+REGISTER_COMPONENT(TrafficSpawner)
+
+namespace {
+
+constexpr float kLeaveMargin = 20.0f; ///< metres past the radius before a vehicle counts as gone
+constexpr float kJunctionApproach = 15.0f; ///< metres before a stop line where none appears
+constexpr float kSpawnGap = 6.0f; ///< metres kept free before and behind a new vehicle on its lane
+constexpr float kFootprintMargin = 1.0f; ///< metres between a new vehicle and any other
+constexpr int kAttempts = 16;
+
+/// A vehicle's ground plan: a rectangle about `centre` along `axis`.
+struct Footprint {
+    glm::vec2 centre { 0.0f };
+    glm::vec2 axis { 0.0f, 1.0f };
+    float halfLength = 0.0f;
+    float halfWidth = 0.0f;
+};
+
+glm::vec2 Flat(const glm::vec3& v) { return { v.x, v.z }; }
+
+glm::vec2 Unit(const glm::vec2& v) { return glm::dot(v, v) > 1e-8f ? glm::normalize(v) : glm::vec2(0.0f, 1.0f); }
+
+float Reach(const Footprint& f, const glm::vec2& direction)
+{
+    glm::vec2 side(f.axis.y, -f.axis.x);
+    return std::abs(glm::dot(f.axis, direction)) * f.halfLength + std::abs(glm::dot(side, direction)) * f.halfWidth;
+}
+
+bool Overlap(const Footprint& a, const Footprint& b, float margin)
+{
+    const std::array<glm::vec2, 4> axes { a.axis, glm::vec2(a.axis.y, -a.axis.x), b.axis, glm::vec2(b.axis.y, -b.axis.x) };
+    for (const glm::vec2& direction : axes)
+        if (std::abs(glm::dot(b.centre - a.centre, direction)) > Reach(a, direction) + Reach(b, direction) + margin)
+            return false;
+    return true;
+}
+
+/// The body and, with one, the trailer of a vehicle where it stands.
+std::vector<Footprint> FootprintsOf(const TrafficCar& car)
+{
+    std::vector<Footprint> prints;
+    prints.push_back({ Flat(car.Position()), Unit(Flat(car.Forward())), car.length * 0.5f, car.width * 0.5f });
+    if (const GameObject* pulled = car.trailer.get()) {
+        glm::vec2 axis = Unit(Flat(pulled->transform().forward()));
+        glm::vec2 kingpin = Flat(pulled->transform().position());
+        prints.push_back({ kingpin - axis * (car.trailerLength * 0.5f), axis, car.trailerLength * 0.5f, car.width * 0.5f });
+    }
+    return prints;
+}
+
+/// The same for a vehicle about to be put `at` metres along `path`.
+std::vector<Footprint> FootprintsAt(const TrafficCar& car, const LanePath& path, float at)
+{
+    std::vector<Footprint> prints;
+    prints.push_back({ Flat(path.PositionAt(at)), Unit(Flat(path.TangentAt(at))), car.length * 0.5f, car.width * 0.5f });
+    if (car.trailer) {
+        float middle = at - car.hitchOffset - car.trailerLength * 0.5f;
+        prints.push_back({ Flat(path.PositionAt(middle)), Unit(Flat(path.TangentAt(middle))), car.trailerLength * 0.5f,
+            car.width * 0.5f });
+    }
+    return prints;
+}
+
+} // namespace
+
+struct TrafficSpawner::Spot {
+    TrafficLane* lane = nullptr;
+    float distance = 0.0f;
+    float speed = 0.0f;
+};
+
+void TrafficSpawner::Reflect(Reflector& r)
+{
+    r.Field("templates", templates);
+    r.Field("maxVehicles", maxVehicles);
+    r.Field("density", density);
+    r.Field("spawnRadius", spawnRadius);
+    r.Field("minSpawnDistance", minSpawnDistance);
+    r.Field("interval", interval);
+    r.Field("container", container);
+    r.Field("created", created);
+    r.Field("recycled", recycled);
+}
+
+void TrafficSpawner::OnStart()
+{
+    // The lanes keep traffic apart; the physics need not look at traffic against traffic.
+    int layer = Layers::NameToLayer("Traffic");
+    if (layer >= 0) Physics::IgnoreLayerCollision(layer, layer);
+    Pass();
+}
+
+void TrafficSpawner::OnFixedStep()
+{
+    timer += Time::Delta();
+    if (timer < interval) return;
+    timer = 0.0f;
+    Pass();
+}
+
+GameObject* TrafficSpawner::Container()
+{
+    if (GameObject* found = container.get()) return found;
+    Scene* scene = gameObject().GetScene();
+    if (!scene) return nullptr;
+    GameObject* found = scene->Find(kContainerName);
+    if (!found) found = scene->CreateObject(kContainerName);
+    container = found;
+    return found;
+}
+
+std::vector<TrafficCar*> TrafficSpawner::Vehicles() const
+{
+    std::vector<TrafficCar*> found;
+    const GameObject* box = container.get();
+    if (!box) return found;
+    for (size_t i = 0; i < box->ChildCount(); ++i) {
+        GameObject* child = box->Child(i);
+        if (child->IsDestroying()) continue;
+        if (TrafficCar* car = child->Get<TrafficCar>()) found.push_back(car);
+    }
+    return found;
+}
+
+int32_t TrafficSpawner::CountAround() const
+{
+    glm::vec3 centre = transform().position();
+    int32_t count = 0;
+    for (const TrafficCar* car : Vehicles())
+        if (car->isActiveAndEnabled() && glm::distance(car->Position(), centre) <= spawnRadius) ++count;
+    return count;
+}
+
+std::vector<TrafficSpawner::NearbyLane> TrafficSpawner::LanesAround(float& total) const
+{
+    glm::vec3 centre = transform().position();
+    std::vector<NearbyLane> lanes;
+    total = 0.0f;
+    for (TrafficLane* lane : TrafficLane::Active()) {
+        if (lane->gameObject().GetScene() != gameObject().GetScene()) continue;
+        float within = lane->Path().LengthWithin(centre, spawnRadius);
+        if (within <= 0.0f) continue;
+        lanes.push_back({ lane, within });
+        total += within;
+    }
+    return lanes;
+}
+
+int32_t TrafficSpawner::TargetCount() const
+{
+    float total = 0.0f;
+    LanesAround(total);
+    return TargetFor(total);
+}
+
+int32_t TrafficSpawner::TargetFor(float laneMetres) const
+{
+    float wanted = std::floor(std::max(density, 0.0f) * laneMetres / 1000.0f);
+    return static_cast<int32_t>(std::min(wanted, static_cast<float>(std::max(maxVehicles, 0))));
+}
+
+TrafficCar* TrafficSpawner::MakeVehicle()
+{
+    if (templates.empty()) return nullptr;
+    const std::string& name = templates[static_cast<size_t>(Random::Range(0, static_cast<int>(templates.size())))];
+    GameObject* original = Templates::Load(name);
+    GameObject* box = Container();
+    if (!original || !box) return nullptr;
+    GameObject* copy = gameObject().GetScene()->Clone(*original, box);
+    TrafficCar* car = copy->Get<TrafficCar>();
+    if (!car) {
+        Scene::Destroy(copy);
+        return nullptr;
+    }
+    ++created;
+    return car;
+}
+
+void TrafficSpawner::Pass()
+{
+    if (!Container()) return;
+    glm::vec3 centre = transform().position();
+    float total = 0.0f;
+    std::vector<NearbyLane> lanes = LanesAround(total);
+    int32_t target = TargetFor(total);
+
+    std::vector<TrafficCar*> vehicles = Vehicles();
+    std::vector<TrafficCar*> movable;
+    std::vector<TrafficCar*> staying;
+    for (TrafficCar* car : vehicles) {
+        if (!car->gameObject().activeInHierarchy() || !car->enabled()) {
+            movable.push_back(car);
+            continue;
+        }
+        float away = glm::distance(car->Position(), centre);
+        bool gone = away > spawnRadius + kLeaveMargin || !car->lane;
+        bool stranded = car->wantsRecycle && away >= minSpawnDistance;
+        if (gone || stranded)
+            movable.push_back(car);
+        else
+            staying.push_back(car);
+    }
+
+    int32_t missing = target - static_cast<int32_t>(staying.size());
+    std::vector<TrafficCar*> unused;
+    for (TrafficCar* car : movable) {
+        Spot spot;
+        if (missing > 0 && FindSpot(*car, lanes, total, staying, spot)) {
+            if (!car->gameObject().activeSelf()) car->gameObject().SetActive(true);
+            car->SetEnabled(true);
+            car->PlaceOn(*spot.lane, spot.distance, spot.speed);
+            staying.push_back(car);
+            ++recycled;
+            --missing;
+        } else {
+            unused.push_back(car);
+        }
+    }
+    while (missing > 0 && static_cast<int32_t>(vehicles.size()) < maxVehicles) {
+        TrafficCar* car = MakeVehicle();
+        if (!car) break;
+        vehicles.push_back(car);
+        Spot spot;
+        if (!FindSpot(*car, lanes, total, staying, spot)) {
+            unused.push_back(car);
+            break;
+        }
+        car->PlaceOn(*spot.lane, spot.distance, spot.speed);
+        staying.push_back(car);
+        --missing;
+    }
+    // Nowhere to go or not needed: switched off until a place comes free.
+    for (TrafficCar* car : unused)
+        if (car->gameObject().activeSelf()) car->gameObject().SetActive(false);
+}
+
+bool TrafficSpawner::FindSpot(const TrafficCar& car, const std::vector<NearbyLane>& lanes, float total,
+    const std::vector<TrafficCar*>& others, Spot& spot) const
+{
+    if (lanes.empty() || total <= 0.0f) return false;
+    glm::vec3 centre = transform().position();
+    std::vector<std::vector<Footprint>> standing;
+    standing.reserve(others.size());
+    for (const TrafficCar* other : others)
+        standing.push_back(FootprintsOf(*other));
+
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        float pick = Random::Range(0.0f, total);
+        const NearbyLane* chosen = &lanes.back();
+        for (const NearbyLane& nearby : lanes) {
+            if (pick <= nearby.length) {
+                chosen = &nearby;
+                break;
+            }
+            pick -= nearby.length;
+        }
+        TrafficLane& lane = *chosen->lane;
+        const LanePath& path = lane.Path();
+        float length = path.Length();
+        float at = Random::Range(0.0f, length);
+        float away = glm::distance(path.PositionAt(at), centre);
+        if (away < minSpawnDistance || away > spawnRadius) continue;
+        bool loops = lane.Loops();
+        float front = at + car.FrontExtent();
+        float rear = at - car.RearExtent();
+        if (!loops && (rear < 0.0f || front > length)) continue;
+
+        // Coordinates of the lane seen from `at`: a loop's are also one lap on or back.
+        auto near = [&](float coordinate) {
+            if (!loops) return coordinate;
+            float best = coordinate;
+            for (float shifted : { coordinate - length, coordinate + length })
+                if (std::abs(shifted - at) < std::abs(best - at)) best = shifted;
+            return best;
+        };
+
+        bool clear = true;
+        float ahead = std::numeric_limits<float>::infinity();
+        for (const TrafficLane::Stop& stop : lane.Stops()) {
+            const TrafficLight* light = stop.light.get();
+            if (!light || stop.index < 0 || static_cast<size_t>(stop.index) >= light->stops.size()) continue;
+            float line = near(stop.distance);
+            float far = line + light->stops[static_cast<size_t>(stop.index)].junctionLength + 2.0f;
+            if (front > line - kJunctionApproach && rear < far) clear = false;
+            if (line > front) ahead = std::min(ahead, line - front);
+        }
+        for (const TrafficLane::Occupant& occupant : lane.Occupants()) {
+            const TrafficCar* other = occupant.car.get();
+            if (!other || other == &car || !other->isActiveAndEnabled()) continue;
+            float there = near(other->distance + occupant.offset);
+            float theirFront = there + other->FrontExtent();
+            float theirRear = there - other->RearExtent();
+            if (theirRear < front + kSpawnGap && theirFront > rear - kSpawnGap) clear = false;
+            if (theirRear >= front) ahead = std::min(ahead, theirRear - front);
+        }
+        if (!loops && lane.NextLanes().empty()) ahead = std::min(ahead, length - front);
+        if (!clear) continue;
+
+        std::vector<Footprint> mine = FootprintsAt(car, path, at);
+        for (const std::vector<Footprint>& theirs : standing) {
+            for (const Footprint& a : mine)
+                for (const Footprint& b : theirs)
+                    if (Overlap(a, b, kFootprintMargin)) clear = false;
+            if (!clear) break;
+        }
+        if (!clear) continue;
+
+        float desired = lane.SpeedLimitMetres() * car.driver.speedFactor;
+        float room = std::max(0.0f, ahead - car.driver.minimumGap - 1.0f);
+        spot.lane = &lane;
+        spot.distance = at;
+        spot.speed = std::min(desired, std::sqrt(2.0f * car.driver.comfortableBraking * room));
+        return true;
+    }
+    return false;
+}
+
+} // namespace engine

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/scene/Component.h"
+#include "platform/scene/ObjRef.h"
+
+namespace engine {
+
+class TrafficCar;
+class TrafficLane;
+
+/// Keeps computer traffic around itself (the game hangs it under the player's truck as
+/// "TrafficSpawner"): as many vehicles as `density` gives for the lanes within `spawnRadius`,
+/// never more than `maxVehicles`, kept under the scene object "TrafficCarsContainer". Vehicles
+/// that drive out of the radius, or wait at a dead end out of the player's way, are moved to a
+/// free place on a lane at least `minSpawnDistance` away; those with no place to go are switched
+/// off until one is needed. Vehicles are made once and never destroyed.
+class TrafficSpawner final : public Component {
+public:
+    static constexpr const char* kContainerName = "TrafficCarsContainer";
+
+    /// Vehicle templates, picked evenly (name one twice to make it commoner).
+    std::vector<std::string> templates { "Traffic/Car", "Traffic/Van", "Traffic/Truck", "Traffic/TruckTrailer" };
+    int32_t maxVehicles = 30; ///< the most vehicles around the player at once
+    float density = 30.0f; ///< vehicles per kilometre of lane within the radius
+    float spawnRadius = 250.0f; ///< metres around the spawner where traffic drives
+    float minSpawnDistance = 70.0f; ///< metres: vehicles never appear nearer than this
+    float interval = 0.5f; ///< seconds of game time between passes
+    ObjRef<GameObject> container; ///< where the vehicles live; none: "TrafficCarsContainer", made when missing
+    int32_t created = 0; ///< vehicles made so far
+    int32_t recycled = 0; ///< times a vehicle was moved to a new place
+
+    void Reflect(Reflector& r) override;
+    void OnStart() override;
+    void OnFixedStep() override;
+
+    /// One pass at once: far and stranded vehicles are moved, missing ones placed or made.
+    void Pass();
+    /// Vehicles the lanes within the radius call for now.
+    int32_t TargetCount() const;
+    /// Active vehicles within the radius.
+    int32_t CountAround() const;
+    /// Every vehicle of the container, switched off ones included.
+    std::vector<TrafficCar*> Vehicles() const;
+    /// The container, found or made on first use; null when the spawner is not in a scene.
+    GameObject* Container();
+
+private:
+    struct Spot;
+    struct NearbyLane {
+        TrafficLane* lane;
+        float length; ///< metres of it within the radius
+    };
+
+    std::vector<NearbyLane> LanesAround(float& total) const;
+    int32_t TargetFor(float laneMetres) const;
+    bool FindSpot(const TrafficCar& car, const std::vector<NearbyLane>& lanes, float total,
+        const std::vector<TrafficCar*>& others, Spot& spot) const;
+    TrafficCar* MakeVehicle();
+
+    float timer = 0.0f;
+};
+
+} // namespace engine

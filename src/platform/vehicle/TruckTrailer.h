@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/scene/Component.h"
+#include "platform/scene/ObjRef.h"
+#include "platform/vehicle/WheelSet.h"
+
+namespace engine {
+
+class ConfigurableJoint;
+class Rigidbody;
+class TruckController;
+class WheelCollider;
+
+/// A semi-trailer, on the trailer's root object next to its Rigidbody and the
+/// ConfigurableJoint of its kingpin. While coupled its WheelColliders brake with the truck's
+/// brake and, in the lowest three forward gears and in reverse, get a little push from the
+/// truck's engine (throttle × engine torque / 10, or / −10 in reverse); uncoupled, its spring
+/// brakes hold it.
+class TruckTrailer : public Component {
+public:
+    /// Coupled to `truck`. Taken from the saved state at start (VehicleSettings'
+    /// savedTrailerCoupled hook; without the hook the scene's value stands); the game sets it
+    /// when it couples.
+    bool isTrailerConnected = false;
+    /// The truck it follows; may be re-targeted (SetTruck) when the truck is replaced.
+    ObjRef<TruckController> truck;
+    float dragArea = 1.5f; ///< m², what the trailer adds to the rig's air drag
+    /// Layers the wheels do not stand on, besides "Ignore Raycast".
+    std::vector<std::string> wheelsIgnoreLayers { "Trigger", "UI" };
+
+    void Reflect(Reflector& r) override;
+    void OnCreate() override;
+    void OnStart() override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+    void OnFixedStep() override;
+
+    /// Follows `newTruck` from now on (null: none); the wheels re-read their controller.
+    void SetTruck(TruckController* newTruck);
+    /// Connects the kingpin joint to the truck's body and marks the trailer coupled. False when
+    /// there is no truck, no truck body or no joint.
+    bool Connect();
+
+    Rigidbody* Body() const;
+    ConfigurableJoint* Joint() const;
+    WheelSet& Wheels() { return wheelSet; }
+
+private:
+    WheelSet wheelSet;
+    std::vector<ObjRef<WheelCollider>> wheels;
+    uint32_t layerMask = ~0u;
+};
+
+} // namespace engine
