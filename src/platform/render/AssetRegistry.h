@@ -39,6 +39,20 @@ public:
         return asset;
     }
 
+    /// The live asset called `name`, or a new one from `make` registered under that name: a
+    /// document may use a name before it describes the asset.
+    template <class Make> std::shared_ptr<T> FindOrMakeNamed(const std::string& name, Make&& make)
+    {
+        std::shared_ptr<T> found = FindName(name);
+        if (!found) {
+            found = make();
+            found->name = name;
+            Add(found->Id(), found);
+            Name(name, found);
+        }
+        return found;
+    }
+
 private:
     uint64_t lastId = 0;
     uint64_t added = 0;

@@ -136,14 +136,7 @@ bool Cubemap::ReadRef(const nlohmann::json& in, std::shared_ptr<Cubemap>& cubema
         return true;
     }
     auto named = [](const std::string& name) {
-        auto found = Registry().FindName(name);
-        if (!found) {
-            found = std::make_shared<Cubemap>();
-            found->name = name;
-            Registry().Add(found->id, found);
-            Registry().Name(name, found);
-        }
-        return found;
+        return Registry().FindOrMakeNamed(name, [] { return std::make_shared<Cubemap>(); });
     };
     if (in.is_string()) {
         if (in.get<std::string>().empty()) return false;

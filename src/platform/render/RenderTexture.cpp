@@ -112,14 +112,7 @@ bool RenderTexture::ReadRef(const nlohmann::json& in, std::shared_ptr<RenderText
     // A name may be used before the document describes it: the first use makes the texture,
     // the description then sizes it.
     auto named = [](const std::string& name) {
-        auto found = Registry().FindName(name);
-        if (!found) {
-            found = std::make_shared<RenderTexture>(256, 256);
-            found->name = name;
-            Registry().Add(found->id, found);
-            Registry().Name(name, found);
-        }
-        return found;
+        return Registry().FindOrMakeNamed(name, [] { return std::make_shared<RenderTexture>(256, 256); });
     };
     if (in.is_string()) {
         if (in.get<std::string>().empty()) return false;

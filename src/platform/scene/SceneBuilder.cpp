@@ -30,6 +30,17 @@ SceneBuilder::SceneBuilder(Scene& scene, std::string source)
 {
 }
 
+std::vector<GameObject*> SceneBuilder::BuildAll(Scene& scene, std::shared_ptr<const nlohmann::json> document,
+    const nlohmann::json& nodes, std::string source, GameObject* parent, bool activate)
+{
+    SceneBuilder builder(scene, std::move(source));
+    builder.Add(std::move(document), nodes, parent);
+    builder.Step();
+    builder.Finish();
+    if (activate) builder.Activate();
+    return builder.Roots();
+}
+
 size_t SceneBuilder::CountNodes(const nlohmann::json& node)
 {
     size_t count = 1;

@@ -27,6 +27,11 @@ class SceneBuilder {
 public:
     SceneBuilder(Scene& scene, std::string source);
 
+    /// Builds a list of nodes (or one node) at once and resolves its references; with `activate`
+    /// the objects are activated too, for a scene that is already live. Returns the top objects.
+    static std::vector<GameObject*> BuildAll(Scene& scene, std::shared_ptr<const nlohmann::json> document,
+        const nlohmann::json& nodes, std::string source, GameObject* parent = nullptr, bool activate = false);
+
     /// Queues a list of nodes (or one node) to be built under `parent`.
     void Add(std::shared_ptr<const nlohmann::json> document, const nlohmann::json& nodes, GameObject* parent);
     /// Builds at most `budget` nodes. Returns true when everything queued is built.

@@ -54,10 +54,7 @@ tl::expected<std::unique_ptr<Scene>, std::string> BuildScene(std::string_view na
     if (!shared->is_object() || objects == shared->end() || !objects->is_array())
         return tl::make_unexpected(source + ": a scene document needs an \"objects\" list");
     auto scene = std::make_unique<Scene>(std::string(name), false);
-    SceneBuilder builder(*scene, source);
-    builder.Add(shared, *objects, nullptr);
-    builder.Step();
-    builder.Finish();
+    SceneBuilder::BuildAll(*scene, shared, *objects, source);
     return scene;
 }
 

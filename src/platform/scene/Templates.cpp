@@ -74,13 +74,9 @@ GameObject* Templates::Load(std::string_view name)
 
     cache.loading.emplace(name);
     auto shared = std::make_shared<const nlohmann::json>(std::move(*document));
-    SceneBuilder builder(Storage(), relative);
-    builder.Add(shared, *shared, nullptr);
-    builder.Step();
-    builder.Finish();
+    std::vector<GameObject*> roots = SceneBuilder::BuildAll(Storage(), shared, *shared, relative);
     cache.loading.erase(cache.loading.find(name));
 
-    std::vector<GameObject*> roots = builder.Roots();
     if (roots.empty()) return fail(fmt::format("templates: {}: nothing could be built", relative));
     // An unnamed root takes the template's own name, as "Truck/Renault" gives "Renault".
     if (!shared->contains("name")) roots.front()->SetName(std::string(name.substr(name.rfind('/') + 1)));

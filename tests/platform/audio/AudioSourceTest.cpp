@@ -8,6 +8,7 @@
 #include "platform/audio/AudioTestSupport.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneBuilder.h"
+#include "support/BuildDocument.h"
 #include "support/SceneTestBase.h"
 
 using engine::AudioClip;
@@ -311,20 +312,15 @@ TEST_F(AudioSourceTest, MasterVolumeIsKeptInRange)
 
 TEST_F(AudioSourceTest, ScenesNameLibraryClipsAndCopiesKeepTheSettingsButNotThePlaying)
 {
-    auto document = std::make_shared<const nlohmann::json>(nlohmann::json::parse(R"([
+    engine::LogCapture capture;
+    testing_support::BuildDocument(*scene, R"([
       {"name": "Truck", "children": [{"name": "Sounds", "children": [
         {"name": "Horn", "components": [{"type": "AudioSource", "clip": "Horn", "loop": true, "volume": 0.8,
                                          "pitch": 1.1, "playOnAwake": false, "spatialBlend": 1,
                                          "minDistance": 3, "maxDistance": 80}]},
         {"name": "Blinker", "components": [{"type": "AudioSource", "clip": "BlinkerTick"}]},
         {"name": "Typo", "components": [{"type": "AudioSource", "clip": "Hron"}]}]}]}
-    ])"));
-    engine::LogCapture capture;
-    engine::SceneBuilder builder(*scene, "test.json");
-    builder.Add(document, *document, nullptr);
-    ASSERT_TRUE(builder.Step());
-    builder.Finish();
-    builder.Activate();
+    ])");
     // One line for the unknown clip, naming where it is.
     EXPECT_EQ(capture.Count("scene: "), 1u);
     EXPECT_EQ(capture.Count("Truck/Sounds/Typo"), 1u);

@@ -18,6 +18,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneBuilder.h"
 #include "platform/time/Time.h"
+#include "support/BuildDocument.h"
 
 namespace physics_test {
 
@@ -124,13 +125,7 @@ protected:
     /// Builds `text` (a list of scene nodes) into the scene and activates it.
     std::vector<engine::GameObject*> Build(const std::string& text)
     {
-        auto document = std::make_shared<const nlohmann::json>(nlohmann::json::parse(text));
-        engine::SceneBuilder builder(*scene, "test.json");
-        builder.Add(document, *document, nullptr);
-        EXPECT_TRUE(builder.Step());
-        builder.Finish();
-        builder.Activate();
-        return builder.Roots();
+        return testing_support::BuildDocument(*scene, text);
     }
 
     std::unique_ptr<engine::Scene> scene = std::make_unique<engine::Scene>("PhysicsTest");

@@ -11,6 +11,7 @@
 #include "platform/render/Screen.h"
 #include "platform/scene/Layers.h"
 #include "platform/scene/SceneBuilder.h"
+#include "support/BuildDocument.h"
 #include "support/SceneTestBase.h"
 
 namespace testing_support {
@@ -36,13 +37,7 @@ protected:
     /// Builds `text` (a list of nodes) into the scene and activates it.
     std::vector<engine::GameObject*> Build(const std::string& text)
     {
-        auto document = std::make_shared<const nlohmann::json>(nlohmann::json::parse(text));
-        engine::SceneBuilder builder(*scene, "test.json");
-        builder.Add(document, *document, nullptr);
-        EXPECT_TRUE(builder.Step());
-        builder.Finish();
-        builder.Activate();
-        return builder.Roots();
+        return testing_support::BuildDocument(*scene, text);
     }
 };
 

@@ -6,6 +6,7 @@
 #include "platform/core/Paths.h"
 #include "platform/scene/Layers.h"
 #include "platform/scene/Templates.h"
+#include "support/BuildDocument.h"
 #include "support/SceneTestBase.h"
 #include "support/TempDir.h"
 
@@ -35,16 +36,7 @@ protected:
     }
 
     /// Builds `text` (a list of nodes) into the test scene and activates it.
-    std::vector<GameObject*> Build(const std::string& text)
-    {
-        auto document = std::make_shared<const nlohmann::json>(nlohmann::json::parse(text));
-        SceneBuilder builder(*scene, "test.json");
-        builder.Add(document, *document, nullptr);
-        EXPECT_TRUE(builder.Step());
-        builder.Finish();
-        builder.Activate();
-        return builder.Roots();
-    }
+    std::vector<GameObject*> Build(const std::string& text) { return testing_support::BuildDocument(*scene, text); }
 
     testing_support::TempDir assets;
     std::filesystem::path previousAssets;

@@ -9,6 +9,7 @@
 #include "platform/render/Shader.h"
 #include "platform/scene/SceneBuilder.h"
 #include "platform/time/Time.h"
+#include "support/BuildDocument.h"
 #include "support/SceneTestBase.h"
 
 using engine::DateTicks;
@@ -237,18 +238,13 @@ TEST_F(SkyTest, SwitchesAndShadowsAreTheGamesToSet)
 
 TEST_F(SkyTest, LoadsFromASceneDocument)
 {
-    auto document = std::make_shared<const nlohmann::json>(nlohmann::json::parse(R"([
+    testing_support::BuildDocument(*scene, R"([
       {"name": "Dome", "components": [{"type": "Sky", "cycle": {"ticks": 638780976000000000},
         "dayLengthMinutes": 12, "latitude": 10, "atmosphere": {"brightness": 1.2, "fogginess": 0.4},
         "clouds": {"coverage": 0.7, "attenuation": 0.5, "sharpness": 0.2, "brightness": 0.9},
         "lightSource": "Sun"}],
        "children": [{"name": "Sun", "components": [{"type": "Light", "shadows": 0}]}]}
-    ])"));
-    engine::SceneBuilder builder(*scene, "test.json");
-    builder.Add(document, *document, nullptr);
-    ASSERT_TRUE(builder.Step());
-    builder.Finish();
-    builder.Activate();
+    ])");
     Sky* loaded = scene->Find("Dome")->Get<Sky>();
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->cycle.Ticks(), 638780976000000000);

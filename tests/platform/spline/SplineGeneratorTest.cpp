@@ -10,6 +10,7 @@
 #include "platform/scene/SceneBuilder.h"
 #include "platform/scene/Templates.h"
 #include "platform/spline/Spline.h"
+#include "support/BuildDocument.h"
 #include "support/SceneTestBase.h"
 #include "support/TempDir.h"
 
@@ -215,18 +216,13 @@ TEST_F(SplineGeneratorTest, TheStageMustBeItsOwn)
 
 TEST_F(SplineGeneratorTest, LoadsItsSplinePathFromASceneDocument)
 {
-    auto document = std::make_shared<const nlohmann::json>(nlohmann::json::parse(R"([
+    testing_support::BuildDocument(*scene, R"([
       {"name": "Road", "components": [{"type": "Spline"}],
        "children": [{"name": "A", "position": [0, 0, 0]}, {"name": "B", "position": [0, 0, 25]},
                     {"name": "Generator", "components": [{"type": "SplineGenerator", "Spline Path": "/Road",
                        "arrow": "Arrow", "spacing": 5, "startDistance": 0, "height": 0.5}],
                      "children": [{"name": "Arrow", "active": false}]}]}
-    ])"));
-    engine::SceneBuilder builder(*scene, "test.json");
-    builder.Add(document, *document, nullptr);
-    ASSERT_TRUE(builder.Step());
-    builder.Finish();
-    builder.Activate();
+    ])");
     auto* generator = scene->Find("Road/Generator")->Get<SplineGenerator>();
     ASSERT_NE(generator, nullptr);
     EXPECT_EQ(generator->splinePath.get(), scene->Find("Road")->Get<Spline>());

@@ -8,6 +8,7 @@
 #include "platform/core/Math.h"
 #include "platform/scene/SceneBuilder.h"
 #include "platform/spline/SplineGenerator.h"
+#include "support/BuildDocument.h"
 #include "support/SceneTestBase.h"
 
 using engine::GameObject;
@@ -285,16 +286,11 @@ TEST_F(SplineTest, DegenerateSplinesAnswerWithoutFailing)
 
 TEST_F(SplineTest, LoadsFromASceneDocument)
 {
-    auto document = std::make_shared<const nlohmann::json>(nlohmann::json::parse(R"([
+    testing_support::BuildDocument(*scene, R"([
       {"name": "Loop", "components": [{"type": "Spline", "closed": true}],
        "children": [{"name": "A", "position": [0, 0, 0]}, {"name": "B", "position": [10, 0, 0]},
                     {"name": "C", "position": [10, 0, 10]}, {"name": "D", "position": [0, 0, 10]}]}
-    ])"));
-    engine::SceneBuilder builder(*scene, "test.json");
-    builder.Add(document, *document, nullptr);
-    ASSERT_TRUE(builder.Step());
-    builder.Finish();
-    builder.Activate();
+    ])");
     Spline* spline = scene->Find("Loop")->Get<Spline>();
     ASSERT_NE(spline, nullptr);
     EXPECT_TRUE(spline->closed);
