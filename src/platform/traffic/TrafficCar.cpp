@@ -348,11 +348,13 @@ bool TrafficCar::RoomBeyond(float farSide, const Obstacles& found) const
     return room >= FrontExtent() + RearExtent() + driver.minimumGap || found.leaderSpeed >= kRoomSpeed;
 }
 
-bool TrafficCar::MayPass(TrafficLight& light, int32_t stopIndex, float gap, float lineCoordinate, const Obstacles& found)
+bool TrafficCar::MayPass(
+    TrafficLight& light, int32_t stopIndex, float gap, float lineCoordinate, const Obstacles& found)
 {
     if (stopIndex < 0 || static_cast<size_t>(stopIndex) >= light.stops.size()) return true;
     const TrafficStop& stop = light.stops[static_cast<size_t>(stopIndex)];
-    auto held = std::find_if(holds.begin(), holds.end(), [&light](const Hold& hold) { return hold.light.get() == &light; });
+    auto held
+        = std::find_if(holds.begin(), holds.end(), [&light](const Hold& hold) { return hold.light.get() == &light; });
     bool holding = held != holds.end();
     bool pass = false;
     switch (light.State(stop.group)) {

@@ -101,7 +101,8 @@ void TrafficLight::Release(const TrafficCar& car)
 
 bool TrafficLight::Holds(const TrafficCar& car) const
 {
-    return std::any_of(holders.begin(), holders.end(), [&car](const Holder& holder) { return holder.car.get() == &car; });
+    return std::any_of(
+        holders.begin(), holders.end(), [&car](const Holder& holder) { return holder.car.get() == &car; });
 }
 
 size_t TrafficLight::HolderCount() const

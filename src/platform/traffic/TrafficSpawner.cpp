@@ -50,7 +50,8 @@ float Reach(const Footprint& f, const glm::vec2& direction)
 
 bool Overlap(const Footprint& a, const Footprint& b, float margin)
 {
-    const std::array<glm::vec2, 4> axes { a.axis, glm::vec2(a.axis.y, -a.axis.x), b.axis, glm::vec2(b.axis.y, -b.axis.x) };
+    const std::array<glm::vec2, 4> axes { a.axis, glm::vec2(a.axis.y, -a.axis.x), b.axis,
+        glm::vec2(b.axis.y, -b.axis.x) };
     for (const glm::vec2& direction : axes)
         if (std::abs(glm::dot(b.centre - a.centre, direction)) > Reach(a, direction) + Reach(b, direction) + margin)
             return false;
@@ -65,7 +66,8 @@ std::vector<Footprint> FootprintsOf(const TrafficCar& car)
     if (const GameObject* pulled = car.trailer.get()) {
         glm::vec2 axis = Unit(Flat(pulled->transform().forward()));
         glm::vec2 kingpin = Flat(pulled->transform().position());
-        prints.push_back({ kingpin - axis * (car.trailerLength * 0.5f), axis, car.trailerLength * 0.5f, car.width * 0.5f });
+        prints.push_back(
+            { kingpin - axis * (car.trailerLength * 0.5f), axis, car.trailerLength * 0.5f, car.width * 0.5f });
     }
     return prints;
 }
@@ -74,7 +76,8 @@ std::vector<Footprint> FootprintsOf(const TrafficCar& car)
 std::vector<Footprint> FootprintsAt(const TrafficCar& car, const LanePath& path, float at)
 {
     std::vector<Footprint> prints;
-    prints.push_back({ Flat(path.PositionAt(at)), Unit(Flat(path.TangentAt(at))), car.length * 0.5f, car.width * 0.5f });
+    prints.push_back(
+        { Flat(path.PositionAt(at)), Unit(Flat(path.TangentAt(at))), car.length * 0.5f, car.width * 0.5f });
     if (car.trailer) {
         float middle = at - car.hitchOffset - car.trailerLength * 0.5f;
         prints.push_back({ Flat(path.PositionAt(middle)), Unit(Flat(path.TangentAt(middle))), car.trailerLength * 0.5f,
@@ -206,54 +209,58 @@ void TrafficSpawner::Pass()
     std::vector<NearbyLane> lanes = LanesAround(total);
     int32_t target = TargetFor(total);
 
+    // Inside the radius they count; just past its edge they may stay until needed elsewhere;
+    // far off, stranded or switched off they are free to move.
     std::vector<TrafficCar*> vehicles = Vehicles();
-    std::vector<TrafficCar*> movable;
-    std::vector<TrafficCar*> staying;
+    std::vector<TrafficCar*> active;
+    std::vector<TrafficCar*> gone;
+    std::vector<TrafficCar*> edge;
+    std::vector<TrafficCar*> parked;
+    int32_t inside = 0;
     for (TrafficCar* car : vehicles) {
         if (!car->gameObject().activeInHierarchy() || !car->enabled()) {
-            movable.push_back(car);
+            parked.push_back(car);
             continue;
         }
+        active.push_back(car);
         float away = glm::distance(car->Position(), centre);
-        bool gone = away > spawnRadius + kLeaveMargin || !car->lane;
-        bool stranded = car->wantsRecycle && away >= minSpawnDistance;
-        if (gone || stranded)
-            movable.push_back(car);
+        if (!car->lane || away > spawnRadius + kLeaveMargin || (car->wantsRecycle && away >= minSpawnDistance))
+            gone.push_back(car);
+        else if (away > spawnRadius)
+            edge.push_back(car);
         else
-            staying.push_back(car);
+            ++inside;
     }
 
-    int32_t missing = target - static_cast<int32_t>(staying.size());
-    std::vector<TrafficCar*> unused;
-    for (TrafficCar* car : movable) {
+    int32_t missing = target - inside;
+    auto place = [&](TrafficCar& car) {
         Spot spot;
-        if (missing > 0 && FindSpot(*car, lanes, total, staying, spot)) {
-            if (!car->gameObject().activeSelf()) car->gameObject().SetActive(true);
-            car->SetEnabled(true);
-            car->PlaceOn(*spot.lane, spot.distance, spot.speed);
-            staying.push_back(car);
+        if (missing <= 0 || !FindSpot(car, lanes, total, active, spot)) return false;
+        if (!car.gameObject().activeSelf()) car.gameObject().SetActive(true);
+        car.SetEnabled(true);
+        car.PlaceOn(*spot.lane, spot.distance, spot.speed);
+        if (std::find(active.begin(), active.end(), &car) == active.end()) active.push_back(&car);
+        --missing;
+        return true;
+    };
+    for (TrafficCar* car : gone)
+        if (place(*car))
             ++recycled;
-            --missing;
-        } else {
-            unused.push_back(car);
-        }
-    }
+        else // nowhere to go: switched off until a place comes free
+            car->gameObject().SetActive(false);
+    for (TrafficCar* car : edge)
+        if (missing > 0 && place(*car)) ++recycled;
+    for (TrafficCar* car : parked)
+        if (missing > 0 && place(*car)) ++recycled;
     while (missing > 0 && static_cast<int32_t>(vehicles.size()) < maxVehicles) {
         TrafficCar* car = MakeVehicle();
         if (!car) break;
         vehicles.push_back(car);
-        Spot spot;
-        if (!FindSpot(*car, lanes, total, staying, spot)) {
-            unused.push_back(car);
+        if (!place(*car)) {
+            car->gameObject().SetActive(false);
             break;
         }
-        car->PlaceOn(*spot.lane, spot.distance, spot.speed);
-        staying.push_back(car);
-        --missing;
     }
-    // Nowhere to go or not needed: switched off until a place comes free.
-    for (TrafficCar* car : unused)
-        if (car->gameObject().activeSelf()) car->gameObject().SetActive(false);
 }
 
 bool TrafficSpawner::FindSpot(const TrafficCar& car, const std::vector<NearbyLane>& lanes, float total,
@@ -264,7 +271,7 @@ bool TrafficSpawner::FindSpot(const TrafficCar& car, const std::vector<NearbyLan
     std::vector<std::vector<Footprint>> standing;
     standing.reserve(others.size());
     for (const TrafficCar* other : others)
-        standing.push_back(FootprintsOf(*other));
+        if (other != &car && other->isActiveAndEnabled()) standing.push_back(FootprintsOf(*other));
 
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         float pick = Random::Range(0.0f, total);

@@ -17,7 +17,9 @@ class TrafficLane;
 /// never more than `maxVehicles`, kept under the scene object "TrafficCarsContainer". Vehicles
 /// that drive out of the radius, or wait at a dead end out of the player's way, are moved to a
 /// free place on a lane at least `minSpawnDistance` away; those with no place to go are switched
-/// off until one is needed. Vehicles are made once and never destroyed.
+/// off until one is needed. Vehicles are made once and never destroyed. When it starts it tells
+/// the physics to leave traffic against traffic alone (the layer "Traffic" with itself): the
+/// lanes keep vehicles apart, and their sensors only look for the player's truck.
 class TrafficSpawner final : public Component {
 public:
     static constexpr const char* kContainerName = "TrafficCarsContainer";

@@ -75,9 +75,9 @@ TEST_P(CarFollowingApproachTest, StopsBehindAStandingObstacle)
 INSTANTIATE_TEST_SUITE_P(Approaches, CarFollowingApproachTest,
     ::testing::Values(
         // name, speed, gap, least gap
-        ApproachCase { "TownSpeedFromAfar", 14.0f, 120.0f, 2.0f }, ApproachCase { "MainRoadSpeed", 22.0f, 150.0f, 2.0f },
-        ApproachCase { "SlowAndClose", 4.0f, 12.0f, 2.0f }, ApproachCase { "TownSpeedTooClose", 14.0f, 30.0f, 0.5f },
-        ApproachCase { "CreepingUp", 0.5f, 5.0f, 2.0f }),
+        ApproachCase { "TownSpeedFromAfar", 14.0f, 120.0f, 2.0f },
+        ApproachCase { "MainRoadSpeed", 22.0f, 150.0f, 2.0f }, ApproachCase { "SlowAndClose", 4.0f, 12.0f, 2.0f },
+        ApproachCase { "TownSpeedTooClose", 14.0f, 30.0f, 0.5f }, ApproachCase { "CreepingUp", 0.5f, 5.0f, 2.0f }),
     [](const ::testing::TestParamInfo<ApproachCase>& info) { return std::string(info.param.name); });
 
 TEST(CarFollowing, StoppingDistanceGrowsWithTheSquareOfTheSpeed)

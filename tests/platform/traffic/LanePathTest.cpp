@@ -127,7 +127,8 @@ TEST_P(LanePathDistanceTest, ClosedPathsWrapAndOpenOnesHoldAtTheirEnds)
 INSTANTIATE_TEST_SUITE_P(Square, LanePathDistanceTest,
     ::testing::Values(
         // name, closed, distance, expected position
-        DistanceCase { "Start", true, 0.0f, { 0, 0, 0 } }, DistanceCase { "AlongTheSecondSide", true, 15.0f, { 10, 0, 5 } },
+        DistanceCase { "Start", true, 0.0f, { 0, 0, 0 } },
+        DistanceCase { "AlongTheSecondSide", true, 15.0f, { 10, 0, 5 } },
         DistanceCase { "OnTheClosingSide", true, 35.0f, { 0, 0, 5 } },
         DistanceCase { "OneLapOn", true, 45.0f, { 5, 0, 0 } }, DistanceCase { "OneLapBack", true, -5.0f, { 0, 0, 5 } },
         DistanceCase { "PastTheEnd", false, 45.0f, { 0, 0, 10 } },

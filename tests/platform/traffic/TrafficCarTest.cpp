@@ -110,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(Leaders, TrafficCarFollowTest,
         // name, leader's share of the limit, follower's speed, starting gap
         FollowCase { "SlowerVehicleFarAhead", 0.5f, 14.0f, 150.0f },
         FollowCase { "SlowerVehicleClose", 0.5f, 14.0f, 25.0f }, FollowCase { "FasterVehicle", 1.05f, 5.0f, 10.0f },
-        FollowCase { "StandingVehicle", 0.0f, 14.0f, 120.0f }, FollowCase { "StandingVehicleClose", 0.0f, 10.0f, 20.0f }),
+        FollowCase { "StandingVehicle", 0.0f, 14.0f, 120.0f },
+        FollowCase { "StandingVehicleClose", 0.0f, 10.0f, 20.0f }),
     [](const ::testing::TestParamInfo<FollowCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TrafficCarTest, StopsAtRedAndGoesOnGreen)
@@ -187,11 +188,11 @@ TEST_F(TrafficCarTest, CrossingStreamsNeverShareTheJunction)
         { { north, { 1.75f, 0, -6 }, 0, 12 }, { east, { -6, 0, -1.75f }, 1, 12 } });
     std::vector<TrafficCar*> cars;
     TrafficCar* truck = Vehicle("SlowTruck", north, 160.0f, 2.0f, 9.0f);
-    truck->driver.speedFactor = 0.2f;
+    truck->driver.speedFactor = 0.1f;
     cars.push_back(truck);
     for (int i = 0; i < 4; ++i) {
-        cars.push_back(Vehicle("North" + std::to_string(i), north, 130.0f - 18.0f * i, 8.0f));
-        cars.push_back(Vehicle("East" + std::to_string(i), east, 170.0f - 18.0f * i, 8.0f));
+        cars.push_back(Vehicle(fmt::format("North{}", i), north, 130.0f - 18.0f * i, 8.0f));
+        cars.push_back(Vehicle(fmt::format("East{}", i), east, 170.0f - 18.0f * i, 8.0f));
     }
     auto inside = [](const TrafficCar& car) {
         glm::vec3 at = car.transform().position();
@@ -253,7 +254,8 @@ TEST_P(TrafficCarSensorTest, BrakesForThePlayersTruckInItsWay)
 INSTANTIATE_TEST_SUITE_P(Obstacles, TrafficCarSensorTest,
     ::testing::Values(
         // name, tag, metres aside, brakes
-        SensorCase { "TruckInTheLane", "Player", 0.0f, true }, SensorCase { "TruckStraddlingTheLine", "Player", 2.0f, true },
+        SensorCase { "TruckInTheLane", "Player", 0.0f, true },
+        SensorCase { "TruckStraddlingTheLine", "Player", 2.0f, true },
         SensorCase { "TrucksPlayerTrafficCollider", "PlayerTraffic", 0.0f, true },
         SensorCase { "PlayersTrailer", "Trailer", 0.0f, true }, SensorCase { "TruckOnTheVerge", "Player", 4.5f, false },
         SensorCase { "SomeoneElsesBox", "Untagged", 0.0f, false }),
@@ -375,8 +377,8 @@ TEST_F(TrafficCarTest, MergingVehiclesTakeTurns)
     right->next = { joined };
     std::vector<TrafficCar*> cars;
     for (int i = 0; i < 3; ++i) {
-        cars.push_back(Vehicle("Left" + std::to_string(i), left, 70.0f - 20.0f * i, 10.0f));
-        cars.push_back(Vehicle("Right" + std::to_string(i), right, 70.0f - 20.0f * i, 10.0f));
+        cars.push_back(Vehicle(fmt::format("Left{}", i), left, 70.0f - 20.0f * i, 10.0f));
+        cars.push_back(Vehicle(fmt::format("Right{}", i), right, 70.0f - 20.0f * i, 10.0f));
     }
     for (int step = 0; step < 2500; ++step) {
         Step();
@@ -389,12 +391,14 @@ TEST_F(TrafficCarTest, MergingVehiclesTakeTurns)
 TEST_F(TrafficCarTest, ChoosesAmongTheLanesAhead)
 {
     engine::TrafficLane* trunk = Lane("Trunk", StraightRoad("TrunkRoad", 100.0f));
-    engine::TrafficLane* leftBranch = Lane("LeftBranch", Road("LeftRoad", { { 0, 0, 100 }, { -30, 0, 200 }, { -60, 0, 400 } }));
-    engine::TrafficLane* rightBranch = Lane("RightBranch", Road("RightRoad", { { 0, 0, 100 }, { 30, 0, 200 }, { 60, 0, 400 } }));
+    engine::TrafficLane* leftBranch
+        = Lane("LeftBranch", Road("LeftRoad", { { 0, 0, 100 }, { -30, 0, 200 }, { -60, 0, 400 } }));
+    engine::TrafficLane* rightBranch
+        = Lane("RightBranch", Road("RightRoad", { { 0, 0, 100 }, { 30, 0, 200 }, { 60, 0, 400 } }));
     trunk->next = { leftBranch, rightBranch };
     std::vector<TrafficCar*> cars;
     for (int i = 0; i < 10; ++i)
-        cars.push_back(Vehicle("Car" + std::to_string(i), trunk, 90.0f - 9.0f * i, 6.0f));
+        cars.push_back(Vehicle(fmt::format("Car{}", i), trunk, 90.0f - 9.0f * i, 6.0f));
     Seconds(40.0f);
     int onLeft = 0;
     int onRight = 0;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "platform/core/Math.h"
@@ -43,7 +44,8 @@ inline bool Overlap(const Rect& a, const Rect& b, float tolerance = 0.02f)
         glm::vec2 side(r.axis.y, -r.axis.x);
         return std::abs(glm::dot(r.axis, d)) * r.halfLength + std::abs(glm::dot(side, d)) * r.halfWidth;
     };
-    const std::array<glm::vec2, 4> axes { a.axis, glm::vec2(a.axis.y, -a.axis.x), b.axis, glm::vec2(b.axis.y, -b.axis.x) };
+    const std::array<glm::vec2, 4> axes { a.axis, glm::vec2(a.axis.y, -a.axis.x), b.axis,
+        glm::vec2(b.axis.y, -b.axis.x) };
     for (const glm::vec2& d : axes)
         if (std::abs(glm::dot(b.centre - a.centre, d)) >= reach(a, d) + reach(b, d) - tolerance) return false;
     return true;
@@ -56,11 +58,13 @@ inline std::vector<Rect> PlanOf(const engine::TrafficCar& car)
 {
     std::vector<Rect> plan;
     const engine::Transform& body = car.transform();
-    plan.push_back({ Flat(body.position()), glm::normalize(Flat(body.forward())), car.length * 0.5f, car.width * 0.5f });
+    plan.push_back(
+        { Flat(body.position()), glm::normalize(Flat(body.forward())), car.length * 0.5f, car.width * 0.5f });
     if (const engine::GameObject* trailer = car.trailer.get()) {
         glm::vec2 axis = glm::normalize(Flat(trailer->transform().forward()));
         glm::vec2 kingpin = Flat(trailer->transform().position());
-        plan.push_back({ kingpin - axis * (car.trailerLength * 0.5f), axis, car.trailerLength * 0.5f, car.width * 0.5f });
+        plan.push_back(
+            { kingpin - axis * (car.trailerLength * 0.5f), axis, car.trailerLength * 0.5f, car.width * 0.5f });
     }
     return plan;
 }
@@ -116,7 +120,7 @@ protected:
         auto* spline = object->Add<engine::Spline>();
         spline->closed = closed;
         for (size_t i = 0; i < points.size(); ++i)
-            scene->CreateObject("P" + std::to_string(i), object)->transform().SetLocalPosition(points[i]);
+            scene->CreateObject(fmt::format("P{}", i), object)->transform().SetLocalPosition(points[i]);
         return spline;
     }
     /// A straight road along +z from z = 0 to `length`.
@@ -133,8 +137,8 @@ protected:
         return lane;
     }
     /// A light whose stops are added before it is switched on.
-    engine::TrafficLight* Light(const std::string& name, std::vector<engine::TrafficLightPhase> phases,
-        std::vector<engine::TrafficStop> stops)
+    engine::TrafficLight* Light(
+        const std::string& name, std::vector<engine::TrafficLightPhase> phases, std::vector<engine::TrafficStop> stops)
     {
         engine::GameObject* object = scene->CreateObject(name);
         object->SetActive(false);
@@ -170,7 +174,8 @@ protected:
         return car;
     }
     /// Gives `car` a trailer of `length` metres hanging `hitch` metres behind its centre.
-    engine::GameObject* Trailer(engine::TrafficCar& car, float length = 12.0f, float wheelbase = 9.0f, float hitch = 1.5f)
+    engine::GameObject* Trailer(
+        engine::TrafficCar& car, float length = 12.0f, float wheelbase = 9.0f, float hitch = 1.5f)
     {
         engine::GameObject* trailer = scene->CreateObject("Trailer", &car.gameObject());
         auto* body = trailer->Add<engine::Rigidbody>();

@@ -136,8 +136,8 @@ TEST_F(TrafficLightTest, OneGroupAtATimeHoldsTheJunction)
 TEST_F(TrafficLightTest, ItsStopLinesLieOnTheirLanesWhileItIsOn)
 {
     engine::TrafficLane* lane = Lane("Lane", StraightRoad("Road", 200.0f));
-    TrafficLight* light = Light("Junction", { { 0, 10, 3, 2 } },
-        { { lane, { 1.75f, 0, 150 }, 0, 12 }, { lane, { 3.0f, 0, 40 }, 0, 12 } });
+    TrafficLight* light = Light(
+        "Junction", { { 0, 10, 3, 2 } }, { { lane, { 1.75f, 0, 150 }, 0, 12 }, { lane, { 3.0f, 0, 40 }, 0, 12 } });
     ASSERT_EQ(lane->Stops().size(), 2u);
     EXPECT_NEAR(lane->Stops()[0].distance, 40.0f, 0.01f) << "nearest the start first";
     EXPECT_EQ(lane->Stops()[0].index, 1);

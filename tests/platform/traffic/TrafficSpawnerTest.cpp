@@ -88,7 +88,8 @@ TEST_F(TrafficSpawnerTest, FortyVehiclesDriveTheCheckWorldForTenMinutes)
                     int group = stop.light->stops[static_cast<size_t>(stop.index)].group;
                     if (crossed && stop.light->State(group) == TrafficSignal::Red) ++redRuns;
                     float ahead = stop.distance - front;
-                    if (car->speed < 0.1f && ahead > 0.0f && ahead < 4.0f && stop.light->State(group) == TrafficSignal::Red)
+                    if (car->speed < 0.1f && ahead > 0.0f && ahead < 4.0f
+                        && stop.light->State(group) == TrafficSignal::Red)
                         ++waitsAtRed;
                 }
             }
@@ -98,13 +99,15 @@ TEST_F(TrafficSpawnerTest, FortyVehiclesDriveTheCheckWorldForTenMinutes)
         if (step % 5 == 0)
             for (size_t i = 0; i < cars.size(); ++i)
                 for (size_t j = i + 1; j < cars.size(); ++j) {
-                    if (glm::distance(cars[i]->transform().position(), cars[j]->transform().position()) > 40.0f) continue;
+                    if (glm::distance(cars[i]->transform().position(), cars[j]->transform().position()) > 40.0f)
+                        continue;
                     for (const traffic_test::Rect& a : PlanOf(*cars[i]))
                         for (const traffic_test::Rect& b : PlanOf(*cars[j]))
                             if (Overlap(a, b)) {
                                 if (overlaps++ == 0)
-                                    ADD_FAILURE() << cars[i]->gameObject().Name() << " and " << cars[j]->gameObject().Name()
-                                                  << " overlap at " << step * kStep << " s";
+                                    ADD_FAILURE()
+                                        << cars[i]->gameObject().Name() << " and " << cars[j]->gameObject().Name()
+                                        << " overlap at " << step * kStep << " s";
                             }
                 }
 
@@ -117,11 +120,12 @@ TEST_F(TrafficSpawnerTest, FortyVehiclesDriveTheCheckWorldForTenMinutes)
                 float t = road->NearestParameterWorld(at);
                 glm::vec3 centreLine = road->WorldPositionAt(t);
                 float aside = glm::distance(glm::vec2(at.x, at.z), glm::vec2(centreLine.x, centreLine.z));
-                float heading = glm::dot(car->transform().forward(), road->WorldTangentAt(t) * (lane->reverse ? -1.0f : 1.0f));
+                float heading
+                    = glm::dot(car->transform().forward(), road->WorldTangentAt(t) * (lane->reverse ? -1.0f : 1.0f));
                 if (std::abs(aside - lane->offset) > 0.4f || heading < 0.95f) {
                     if (offLane++ == 0)
-                        ADD_FAILURE() << car->gameObject().Name() << " off its lane at " << step * kStep << " s: " << aside
-                                      << " m from the centre line, heading " << heading;
+                        ADD_FAILURE() << car->gameObject().Name() << " off its lane at " << step * kStep
+                                      << " s: " << aside << " m from the centre line, heading " << heading;
                 }
             }
             int around = spawner->CountAround();
@@ -135,7 +139,7 @@ TEST_F(TrafficSpawnerTest, FortyVehiclesDriveTheCheckWorldForTenMinutes)
     EXPECT_GT(waitsAtRed, 0) << "nobody ever waited at a red light";
     EXPECT_EQ(badPlacements, 0) << "of " << placements << " placements";
     EXPECT_LE(mostAround, 40) << "more vehicles around the player than the setting";
-    EXPECT_GE(leastAround, 30) << "the traffic thinned out";
+    EXPECT_GE(leastAround, 35) << "the traffic thinned out";
     EXPECT_GT(spawner->recycled, 0) << "vehicles that left the radius came back";
     EXPECT_EQ(spawner->created, 40);
 }
