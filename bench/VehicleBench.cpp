@@ -1,9 +1,12 @@
 // The vehicle package's cost: one physics substep of the drivetrain, and one 0.02 s fixed step
 // of the coupled rig on the test track (tractor, sprung cab, tri-axle trailer: 10 ray-cast
-// wheels) with 40 other bodies moving about. Target for the fixed step: under 0.5 ms in Release.
+// wheels) with the argument's number of other bodies moving about. Target for the fixed step
+// with 40: under 0.5 ms in Release.
 
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -53,18 +56,30 @@ void BM_CoupledRigFixedStep(benchmark::State& state)
         return;
     }
     engine::Scene* scene = *loaded;
-    // 40 crates sliding and tumbling across the track, away from the rig.
-    for (int i = 0; i < 40; ++i) {
+    // Crates sliding to and fro in lanes of their own on a yard beside the track, away from the
+    // rig, kicked on whenever they come to rest so that all of them keep moving. The yard is a
+    // box: crates on the track's triangle mesh cost Bullet about 14 us each more per step.
+    std::vector<engine::Rigidbody*> crates;
+    engine::GameObject* pad = scene->CreateObject("CratePad");
+    pad->transform().SetPosition({ -60.0f, -0.4f, 100.0f });
+    pad->Add<engine::BoxCollider>()->size = { 40.0f, 1.0f, 140.0f };
+    for (int i = 0; i < state.range(0); ++i) {
         engine::GameObject* crate = scene->CreateObject("Crate" + std::to_string(i));
-        crate->transform().SetPosition({ -60.0f + 3.0f * static_cast<float>(i % 10), 1.0f + static_cast<float>(i / 10),
-            40.0f + 3.0f * static_cast<float>(i / 10) });
+        crate->transform().SetPosition({ -60.0f, 0.7f, 40.0f + 3.0f * static_cast<float>(i) });
         auto* body = crate->Add<engine::Rigidbody>();
         body->SetMass(200.0f);
         crate->Add<engine::BoxCollider>()->size = { 1.0f, 1.0f, 1.0f };
-        body->SetVelocity({ 4.0f, 0.0f, 2.0f + 0.1f * static_cast<float>(i) });
+        body->SetVelocity({ 4.0f + 0.1f * static_cast<float>(i), 0.0f, 0.0f });
+        crates.push_back(body);
     }
     auto* truck = scene->FindOfType<engine::TruckController>();
+    // Round a circle of about 80 m at 40 km/h, as a driver would on the track.
     auto step = [&] {
+        for (engine::Rigidbody* crate : crates)
+            if (glm::length(crate->velocity()) < 1.0f)
+                crate->SetVelocity({ crate->position().x > -60.0f ? -5.0f : 5.0f, 1.0f, 0.0f });
+        truck->throttleInput = std::clamp((40.0f - truck->speed) / 10.0f + 0.3f, 0.0f, 1.0f);
+        truck->steerInput = 0.11f;
         engine::Time::BeginFrame(0.02f);
         engine::Time::SetInFixedStep(true);
         scene->FixedStep();
@@ -74,20 +89,20 @@ void BM_CoupledRigFixedStep(benchmark::State& state)
         scene->FlushDestroys();
     };
     scene->RunPendingStarts();
-    for (int i = 0; i < 100; ++i)
-        step();
-    truck->throttleInput = 0.7f;
-    truck->steerInput = 0.2f;
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < 1600; ++i) // up to speed and round the circle
         step();
     for (auto _ : state)
         step();
     state.counters["substeps"] = engine::PhysicsWorld::Instance().LastSubsteps();
     state.counters["bodies"] = static_cast<double>(engine::PhysicsWorld::Instance().BodyCount());
+    int moving = 0;
+    for (engine::Rigidbody* crate : crates)
+        moving += glm::length(crate->velocity()) > 0.1f ? 1 : 0;
+    state.counters["moving"] = moving;
     state.counters["km/h"] = truck->speed;
     engine::SceneManager::UnloadAll();
     engine::VehicleSettings::Reset();
 }
-BENCHMARK(BM_CoupledRigFixedStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CoupledRigFixedStep)->Arg(0)->Arg(40)->Unit(benchmark::kMicrosecond);
 
 } // namespace

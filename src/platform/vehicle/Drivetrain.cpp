@@ -80,10 +80,13 @@ void Drivetrain::SetGear(int gear)
 
 float Drivetrain::OutputRpm(std::span<const float> drivenOmega) const
 {
-    return Average(drivenOmega) * settings.differential.finalDrive * kRadPerSecondToRpm;
+    return differential.InputSpeed(drivenOmega) * kRadPerSecondToRpm;
 }
 
-float Drivetrain::InputRpm(std::span<const float> drivenOmega) const { return OutputRpm(drivenOmega) * gearbox.Ratio(); }
+float Drivetrain::InputRpm(std::span<const float> drivenOmega) const
+{
+    return OutputRpm(drivenOmega) * gearbox.Ratio();
+}
 
 Drivetrain::WheelDrive Drivetrain::Begin(
     float throttle, float retarderLever, std::span<const float> drivenOmega, float dt)
@@ -120,23 +123,22 @@ Drivetrain::WheelDrive Drivetrain::Begin(
     if (ratio == 0.0f || clutch.Engagement() < 1.0f) locked = false;
 
     engineTorque = engine.Torque(throttle, engine.Rpm());
-    // What the gears and axles lose on the way, when the engine drives through them.
-    if (ratio != 0.0f && clutch.Engagement() > 0.0f && engineTorque > 0.0f)
-        engineTorque *= settings.gearbox.efficiency * settings.differential.efficiency;
+    // What the gearbox loses on the way when the engine drives through it.
+    if (ratio != 0.0f && clutch.Engagement() > 0.0f && engineTorque > 0.0f) engineTorque *= settings.gearbox.efficiency;
 
     if (wheels > 0) {
-        out.brakeTorque = retarder.Torque(retarderLever, wheelOmegaBefore * finalDrive) * finalDrive
-            / static_cast<float>(wheels);
+        out.brakeTorque
+            = retarder.Torque(retarderLever, wheelOmegaBefore * finalDrive) * finalDrive / static_cast<float>(wheels);
     }
     if (locked) {
-        out.torque = engineTorque * ratio / static_cast<float>(wheels);
+        out.torque = differential.WheelTorque(engineTorque * gearbox.Ratio(), wheels);
         out.inertia = settings.engine.inertia * ratio * ratio / static_cast<float>(wheels);
         return out;
     }
     if (gearbox.Changing() && engine.Running()) {
         // The gearbox brings the engine to the speed the next gear will want.
-        float target = std::abs(wheelOmegaBefore * gearbox.RatioOf(gearbox.PendingGear()) * finalDrive)
-            * kRadPerSecondToRpm;
+        float target
+            = std::abs(wheelOmegaBefore * gearbox.RatioOf(gearbox.PendingGear()) * finalDrive) * kRadPerSecondToRpm;
         target = Math::Clamp(target, idle, settings.engine.governorRpm);
         engine.SetRpm(Math::MoveTowards(engine.Rpm(), target, kRevMatchRate * dt));
     } else {

@@ -40,18 +40,21 @@ tl::expected<void, std::string> EngineSettings::Check() const
     if (torqueCurve.empty()) return tl::unexpected(std::string("torqueCurve needs at least one point"));
     for (size_t i = 0; i < torqueCurve.size(); ++i) {
         if (!(torqueCurve[i].y >= 0.0f) || !std::isfinite(torqueCurve[i].x))
-            return tl::unexpected(fmt::format("torqueCurve point {} must have a finite rpm and a fraction of 0 or more", i));
+            return tl::unexpected(
+                fmt::format("torqueCurve point {} must have a finite rpm and a fraction of 0 or more", i));
         if (i > 0 && !(torqueCurve[i].x > torqueCurve[i - 1].x))
             return tl::unexpected(fmt::format("torqueCurve rpm must rise from point to point (point {})", i));
     }
     if (!(idleRpm > 0.0f)) return tl::unexpected(fmt::format("idleRpm must be above 0 (is {})", idleRpm));
     if (!(governorRpm > idleRpm))
         return tl::unexpected(fmt::format("idleRpm ({}) must be below governorRpm ({})", idleRpm, governorRpm));
-    if (!(governorBand > 0.0f)) return tl::unexpected(fmt::format("governorBand must be above 0 (is {})", governorBand));
+    if (!(governorBand > 0.0f))
+        return tl::unexpected(fmt::format("governorBand must be above 0 (is {})", governorBand));
     if (!(maxRpm >= governorRpm))
         return tl::unexpected(fmt::format("maxRpm ({}) must not be below governorRpm ({})", maxRpm, governorRpm));
     if (!(inertia > 0.0f)) return tl::unexpected(fmt::format("inertia must be above 0 (is {})", inertia));
-    if (!(displacement > 0.0f)) return tl::unexpected(fmt::format("displacement must be above 0 (is {})", displacement));
+    if (!(displacement > 0.0f))
+        return tl::unexpected(fmt::format("displacement must be above 0 (is {})", displacement));
     if (!std::isfinite(frictionFmep.x + frictionFmep.y + frictionFmep.z))
         return tl::unexpected(std::string("frictionFmep must be finite"));
     if (!(starterRpm >= 0.0f) || !(starterTorque >= 0.0f))

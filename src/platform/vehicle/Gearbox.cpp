@@ -26,7 +26,8 @@ tl::expected<void, std::string> GearboxSettings::Check() const
         if (i > 0 && !(forwardRatios[i] < forwardRatios[i - 1]))
             return tl::unexpected(fmt::format("forwardRatios must fall from gear to gear (gear {})", i));
     }
-    if (!(reverseRatio > 0.0f)) return tl::unexpected(fmt::format("reverseRatio must be above 0 (is {})", reverseRatio));
+    if (!(reverseRatio > 0.0f))
+        return tl::unexpected(fmt::format("reverseRatio must be above 0 (is {})", reverseRatio));
     if (!(shiftDelay >= 0.0f)) return tl::unexpected(fmt::format("shiftDelay must be 0 or more (is {})", shiftDelay));
     if (!(efficiency > 0.0f && efficiency <= 1.0f))
         return tl::unexpected(fmt::format("efficiency must be above 0 and at most 1 (is {})", efficiency));

@@ -78,8 +78,8 @@ void TruckController::OnCreate()
         traction = TractionControlSettings {};
     }
     if (!FuelConsumption::Valid({ fuelConsumptionSpeed, fuelConsumptionAtCostantSpeed, secondsToCover100Km }))
-        Log::Warn("vehicle: {}: fuelConsumptionSpeed and secondsToCover100Km must be above 0; the truck burns no fuel",
-            path);
+        Log::Warn(
+            "vehicle: {}: fuelConsumptionSpeed and secondsToCover100Km must be above 0; the truck burns no fuel", path);
     train = Drivetrain(drivetrain);
     tractionControl = TractionControl(traction);
     totalGears = train.GetGearbox().TotalGears();
@@ -138,9 +138,10 @@ void TruckController::KillOrStartEngine(std::optional<bool> isRewarded)
         return;
     }
     engineStarting = true;
-    if (!isRewarded.value_or(false)) sounds.PlayOnce("EngineStart", VehicleSettings::Get().SavedCabView() ? 0.2f : 1.0f);
-    startRoutine = StartRoutine(StartSequence());
-    if (startRoutine == RoutineId::Invalid) engineStarting = false;
+    if (!isRewarded.value_or(false))
+        sounds.PlayOnce("EngineStart", VehicleSettings::Get().SavedCabView() ? 0.2f : 1.0f);
+    // An inactive truck cannot run the routine: then there is no start to wait for.
+    if (StartRoutine(StartSequence()) == RoutineId::Invalid) engineStarting = false;
 }
 
 Routine TruckController::StartSequence()

@@ -112,7 +112,6 @@ private:
     KeyboardDriver keyboard;
     TruckSounds sounds;
     std::vector<ObjRef<WheelCollider>> wheels;
-    RoutineId startRoutine = RoutineId::Invalid;
     float steer = 0.0f; ///< where the wheels are, -1..1
     int shiftsHeard = 0;
     uint32_t layerMask = ~0u;

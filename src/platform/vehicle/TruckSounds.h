@@ -31,8 +31,8 @@ public:
     /// Finds or makes the sources under `truck`.
     void Create(GameObject& truck, const std::string& brakeClip);
     /// Each frame: loops follow the engine and the brake.
-    void Update(float rpm, float throttle, bool engineTurning, float idleRpm, float governorRpm, float brake,
-        float speedKmh);
+    void Update(
+        float rpm, float throttle, bool engineTurning, float idleRpm, float governorRpm, float brake, float speedKmh);
     /// Plays a clip of the sound library once on "Effects".
     void PlayOnce(std::string_view clipName, float volume = 1.0f);
 

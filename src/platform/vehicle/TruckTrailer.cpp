@@ -55,7 +55,8 @@ void TruckTrailer::OnActivate()
 {
     Rigidbody* body = Body();
     if (!body) {
-        Log::Warn("vehicle: {}: the trailer has no Rigidbody on its object; its wheels stay still", gameObject().Path());
+        Log::Warn(
+            "vehicle: {}: the trailer has no Rigidbody on its object; its wheels stay still", gameObject().Path());
         return;
     }
     std::vector<WheelCollider*> found;

@@ -48,6 +48,8 @@ void WheelSet::Unbind()
         if (WheelCollider* w = wheel.get()) w->isGrounded = false;
 }
 
+void WheelSet::SetIgnored(Rigidbody* other) { ignored = other; }
+
 float WheelSet::InverseMass(const glm::vec3& point, const glm::vec3& direction) const
 {
     glm::vec3 arm = glm::cross(point - centerOfMass, direction);
@@ -79,8 +81,8 @@ void WheelSet::CastRays(Rigidbody& chassis)
         std::optional<RaycastHit> hit;
         float travelled = 0.0f;
         for (int cast = 0; cast <= kMaxRecasts && travelled < reach; ++cast) {
-            hit = Physics::Raycast(origin + down * travelled, down, reach - travelled, controls.layerMask,
-                TriggerQuery::Ignore);
+            hit = Physics::Raycast(
+                origin + down * travelled, down, reach - travelled, controls.layerMask, TriggerQuery::Ignore);
             if (!hit) break;
             bool own = hit->body && (hit->body == &chassis || hit->body == ignored.get());
             if (!own) break;
@@ -114,29 +116,51 @@ void WheelSet::OnPhysicsSubstep(float dt)
 {
     Rigidbody* chassis = body.get();
     if (!chassis || !chassis->isActiveAndEnabled() || chassis->isKinematic() || !(dt > 0.0f)) return;
+    MeasureBody(*chassis);
+    CastRays(*chassis);
+    Springs(*chassis, dt);
+    Drivetrain::WheelDrive drive;
+    drivenOmega.clear();
+    drivenIndex.clear();
+    for (size_t i = 0; i < wheels.size(); ++i) {
+        WheelCollider* wheel = wheels[i].get();
+        if (wheel && drivetrain && wheel->Runtime().Settings().driven) {
+            drivenOmega.push_back(wheel->Runtime().AngularVelocity());
+            drivenIndex.push_back(i);
+        }
+    }
+    if (drivetrain) drive = drivetrain->Begin(controls.throttle, controls.retarder, drivenOmega, dt);
+    PrepareWheels(*chassis, drive, dt);
+    LateralGrip(*chassis, dt);
+    Solve(*chassis, dt);
+    Resist(*chassis, dt);
+}
 
+void WheelSet::MeasureBody(Rigidbody& chassis)
+{
     // The body's mass properties at this instant, measured by impulses that are taken back.
-    inverseMass = 1.0f / chassis->mass();
-    centerOfMass = chassis->worldCenterOfMass();
-    const glm::vec3 spin = chassis->angularVelocity();
+    inverseMass = 1.0f / chassis.mass();
+    centerOfMass = chassis.worldCenterOfMass();
+    const glm::vec3 spin = chassis.angularVelocity();
     for (int axis = 0; axis < 3; ++axis) {
         glm::vec3 probe(0.0f);
-        probe[axis] = chassis->mass();
-        chassis->AddTorque(probe, ForceMode::Impulse);
-        inverseInertia[axis] = (chassis->angularVelocity() - spin) / chassis->mass();
-        chassis->AddTorque(-probe, ForceMode::Impulse);
+        probe[axis] = chassis.mass();
+        chassis.AddTorque(probe, ForceMode::Impulse);
+        inverseInertia[axis] = (chassis.angularVelocity() - spin) / chassis.mass();
+        chassis.AddTorque(-probe, ForceMode::Impulse);
     }
-    chassis->SetAngularVelocity(spin);
+    chassis.SetAngularVelocity(spin);
+}
 
-    CastRays(*chassis);
-
+void WheelSet::Springs(Rigidbody& chassis, float dt)
+{
     // Springs and dampers, sharing the body between the wheels on the ground.
     for (size_t i = 0; i < wheels.size(); ++i) {
         Contact& contact = contacts[i];
         WheelCollider* wheel = wheels[i].get();
         if (!contact.grounded || !wheel) continue;
         const SuspensionSettings& spring = wheel->Runtime().Settings().suspension;
-        glm::vec3 velocity = chassis->GetPointVelocity(contact.point);
+        glm::vec3 velocity = chassis.GetPointVelocity(contact.point);
         if (contact.ground) velocity -= contact.ground->GetPointVelocity(contact.point);
         float closing = -glm::dot(velocity, contact.normal);
         float pointMass = 1.0f / InverseMass(contact.point, contact.normal);
@@ -153,24 +177,15 @@ void WheelSet::OnPhysicsSubstep(float dt)
         float room = spring.travel - wheel->compression;
         float allowed = room >= 0.0f ? room / dt : kBumpStopStiffness * room / dt;
         if (falling > allowed) impulse = std::max(impulse, pointMass * (falling - allowed));
-        chassis->AddForceAtPosition(contact.normal * impulse, contact.point, ForceMode::Impulse);
-        if (contact.ground) contact.ground->AddForceAtPosition(-contact.normal * impulse, contact.point, ForceMode::Impulse);
+        chassis.AddForceAtPosition(contact.normal * impulse, contact.point, ForceMode::Impulse);
+        if (contact.ground)
+            contact.ground->AddForceAtPosition(-contact.normal * impulse, contact.point, ForceMode::Impulse);
         contact.load = impulse / dt;
     }
+}
 
-    // Drive for this substep.
-    std::vector<float> drivenOmega;
-    std::vector<size_t> drivenIndex;
-    for (size_t i = 0; i < wheels.size(); ++i) {
-        WheelCollider* wheel = wheels[i].get();
-        if (wheel && drivetrain && wheel->Runtime().Settings().driven) {
-            drivenOmega.push_back(wheel->Runtime().AngularVelocity());
-            drivenIndex.push_back(i);
-        }
-    }
-    Drivetrain::WheelDrive drive;
-    if (drivetrain) drive = drivetrain->Begin(controls.throttle, controls.retarder, drivenOmega, dt);
-
+void WheelSet::PrepareWheels(Rigidbody& chassis, const Drivetrain::WheelDrive& drive, float dt)
+{
     // Brakes, tyre grip and the hold of parked wheels.
     held = true;
     bool anyBraked = false;
@@ -184,12 +199,13 @@ void WheelSet::OnPhysicsSubstep(float dt)
         float brake = Math::Clamp01(controls.brake) * settings.maxBrakeTorque;
         glm::vec3 velocity(0.0f);
         if (contact.grounded) {
-            velocity = chassis->GetPointVelocity(contact.point);
+            velocity = chassis.GetPointVelocity(contact.point);
             if (contact.ground) velocity -= contact.ground->GetPointVelocity(contact.point);
         }
         float along = glm::dot(velocity, contact.forward);
         float across = glm::dot(velocity, contact.side);
-        if (contact.grounded && std::abs(along) > kAntiLockSpeed) brake = std::min(brake, runtime.LockLimit(contact.load));
+        if (contact.grounded && std::abs(along) > kAntiLockSpeed)
+            brake = std::min(brake, runtime.LockLimit(contact.load));
         brake += Math::Clamp01(controls.parkingBrake) * settings.parkingBrakeTorque;
         if (driven) brake += drive.brakeTorque;
         runtime.BeginStep(brake, driven ? drive.inertia : 0.0f, dt);
@@ -224,24 +240,31 @@ void WheelSet::OnPhysicsSubstep(float dt)
         }
     }
     held = held && anyBraked;
+}
 
+void WheelSet::LateralGrip(Rigidbody& chassis, float dt)
+{
     // Lateral grip: the tyre's force, never more than stops the contact sliding sideways.
     for (size_t i = 0; i < wheels.size(); ++i) {
         Contact& contact = contacts[i];
         if (!contact.grounded || contact.anchored || !wheels[i]) continue;
-        glm::vec3 velocity = chassis->GetPointVelocity(contact.point);
+        glm::vec3 velocity = chassis.GetPointVelocity(contact.point);
         if (contact.ground) velocity -= contact.ground->GetPointVelocity(contact.point);
         float across = glm::dot(velocity, contact.side);
         float stop = -across / InverseMass(contact.point, contact.side);
         float impulse = contact.lateralForce * dt;
         if (std::abs(impulse) > std::abs(stop)) impulse = stop;
-        chassis->AddForceAtPosition(contact.side * impulse, contact.point, ForceMode::Impulse);
-        if (contact.ground) contact.ground->AddForceAtPosition(-contact.side * impulse, contact.point, ForceMode::Impulse);
+        chassis.AddForceAtPosition(contact.side * impulse, contact.point, ForceMode::Impulse);
+        if (contact.ground)
+            contact.ground->AddForceAtPosition(-contact.side * impulse, contact.point, ForceMode::Impulse);
     }
+}
 
+void WheelSet::Solve(Rigidbody& chassis, float dt)
+{
     // Passes: brakes, road, held wheels, clutch.
-    std::vector<glm::vec2> holdTotals(wheels.size(), glm::vec2(0.0f));
-    std::vector<float> drivenInertia(drivenIndex.size());
+    holdTotals.assign(wheels.size(), glm::vec2(0.0f));
+    drivenInertia.assign(drivenIndex.size(), 0.0f);
     for (size_t d = 0; d < drivenIndex.size(); ++d)
         if (WheelCollider* wheel = wheels[drivenIndex[d]].get()) drivenInertia[d] = wheel->Runtime().StepInertia();
     for (int pass = 0; pass < kPasses; ++pass) {
@@ -252,7 +275,7 @@ void WheelSet::OnPhysicsSubstep(float dt)
             Wheel& runtime = wheel->Runtime();
             runtime.SolveBrake();
             if (!contact.grounded) continue;
-            glm::vec3 velocity = chassis->GetPointVelocity(contact.point);
+            glm::vec3 velocity = chassis.GetPointVelocity(contact.point);
             if (contact.ground) velocity -= contact.ground->GetPointVelocity(contact.point);
             if (contact.anchored) {
                 // Static friction at the contact, pulling it back to where it took hold.
@@ -270,13 +293,13 @@ void WheelSet::OnPhysicsSubstep(float dt)
                 glm::vec2 impulse = total - holdTotals[i];
                 holdTotals[i] = total;
                 glm::vec3 push = contact.forward * impulse.x + contact.side * impulse.y;
-                chassis->AddForceAtPosition(push, contact.point, ForceMode::Impulse);
+                chassis.AddForceAtPosition(push, contact.point, ForceMode::Impulse);
                 if (contact.ground) contact.ground->AddForceAtPosition(-push, contact.point, ForceMode::Impulse);
                 continue;
             }
             float along = glm::dot(velocity, contact.forward);
             float impulse = runtime.SolveRoad(along, InverseMass(contact.point, contact.forward));
-            chassis->AddForceAtPosition(contact.forward * impulse, contact.point, ForceMode::Impulse);
+            chassis.AddForceAtPosition(contact.forward * impulse, contact.point, ForceMode::Impulse);
             if (contact.ground)
                 contact.ground->AddForceAtPosition(-contact.forward * impulse, contact.point, ForceMode::Impulse);
         }
@@ -292,10 +315,14 @@ void WheelSet::OnPhysicsSubstep(float dt)
     }
     if (drivetrain) {
         for (size_t d = 0; d < drivenIndex.size(); ++d)
-            if (WheelCollider* wheel = wheels[drivenIndex[d]].get()) drivenOmega[d] = wheel->Runtime().AngularVelocity();
+            if (WheelCollider* wheel = wheels[drivenIndex[d]].get())
+                drivenOmega[d] = wheel->Runtime().AngularVelocity();
         drivetrain->End(drivenOmega);
     }
+}
 
+void WheelSet::Resist(Rigidbody& chassis, float dt)
+{
     // Rolling resistance and air drag.
     maxDrivenSlip = 0.0f;
     for (size_t i = 0; i < wheels.size(); ++i) {
@@ -306,17 +333,17 @@ void WheelSet::OnPhysicsSubstep(float dt)
         wheel->contactPoint = contact.point;
         if (!contact.grounded || contact.anchored) continue;
         if (wheel->Runtime().Settings().driven) maxDrivenSlip = std::max(maxDrivenSlip, std::abs(wheel->slipRatio));
-        glm::vec3 velocity = chassis->GetPointVelocity(contact.point);
+        glm::vec3 velocity = chassis.GetPointVelocity(contact.point);
         float along = glm::dot(velocity, contact.forward);
         float rolling = wheel->Runtime().GetTyre().RollingResistance(contact.load, along) * dt;
         float stop = -along / InverseMass(contact.point, contact.forward);
         if (std::abs(rolling) > std::abs(stop)) rolling = stop;
-        chassis->AddForceAtPosition(contact.forward * rolling, contact.point, ForceMode::Impulse);
+        chassis.AddForceAtPosition(contact.forward * rolling, contact.point, ForceMode::Impulse);
     }
-    glm::vec3 velocity = chassis->velocity();
+    glm::vec3 velocity = chassis.velocity();
     if (controls.dragArea > 0.0f)
-        chassis->AddForce(-0.5f * kAirDensity * controls.dragArea * glm::length(velocity) * velocity, ForceMode::Force);
-    forwardSpeed = glm::dot(chassis->velocity(), chassis->rotation() * glm::vec3(0.0f, 0.0f, 1.0f));
+        chassis.AddForce(-0.5f * kAirDensity * controls.dragArea * glm::length(velocity) * velocity, ForceMode::Force);
+    forwardSpeed = glm::dot(chassis.velocity(), chassis.rotation() * glm::vec3(0.0f, 0.0f, 1.0f));
 }
 
 } // namespace engine

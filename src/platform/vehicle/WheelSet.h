@@ -7,10 +7,10 @@
 
 #include "platform/physics/PhysicsAction.h"
 #include "platform/scene/ObjRef.h"
+#include "platform/vehicle/Drivetrain.h"
 
 namespace engine {
 
-class Drivetrain;
 class Rigidbody;
 class WheelCollider;
 
@@ -51,7 +51,7 @@ public:
     void Unbind();
     bool Bound() const { return bound; }
     /// Bodies the wheels' rays pass through (their own body always): the coupled trailer or truck.
-    void SetIgnored(Rigidbody* other) { ignored = other; }
+    void SetIgnored(Rigidbody* other);
 
     void SetControls(const Controls& newControls) { controls = newControls; }
     const Controls& GetControls() const { return controls; }
@@ -81,11 +81,22 @@ private:
         Rigidbody* ground = nullptr; ///< the body under the wheel, valid for this substep only
     };
 
-    void CastRays(Rigidbody& body);
+    void MeasureBody(Rigidbody& chassis);
+    void CastRays(Rigidbody& chassis);
+    void Springs(Rigidbody& chassis, float dt);
+    void PrepareWheels(Rigidbody& chassis, const Drivetrain::WheelDrive& drive, float dt);
+    void LateralGrip(Rigidbody& chassis, float dt);
+    void Solve(Rigidbody& chassis, float dt);
+    void Resist(Rigidbody& chassis, float dt);
     float InverseMass(const glm::vec3& point, const glm::vec3& direction) const;
 
     ObjRef<Rigidbody> body;
     ObjRef<Rigidbody> ignored;
+    // Scratch of the running substep, kept to spare allocations.
+    std::vector<float> drivenOmega;
+    std::vector<float> drivenInertia;
+    std::vector<size_t> drivenIndex;
+    std::vector<glm::vec2> holdTotals;
     std::vector<ObjRef<WheelCollider>> wheels;
     std::vector<Contact> contacts;
     Drivetrain* drivetrain = nullptr;

@@ -151,7 +151,8 @@ TEST(Drivetrain, RpmFollowsTheWheelsThroughTheGear)
             road.Step(0.3f);
         EXPECT_TRUE(road.drivetrain.Locked()) << "gear " << c.gear;
         EXPECT_NEAR(road.drivetrain.Rpm(), c.rpm, 0.5f) << "gear " << c.gear << " at " << c.kmh << " km/h";
-        EXPECT_NEAR(road.drivetrain.Rpm(), RpmAt(std::abs(c.kmh), std::abs(road.drivetrain.GetGearbox().Ratio())), 0.5f);
+        EXPECT_NEAR(
+            road.drivetrain.Rpm(), RpmAt(std::abs(c.kmh), std::abs(road.drivetrain.GetGearbox().Ratio())), 0.5f);
     }
 }
 
@@ -212,9 +213,9 @@ TEST_P(SteadyDriving, ChangesGearAtMostOncePerBoundary)
 INSTANTIATE_TEST_SUITE_P(Drivetrain, SteadyDriving,
     ::testing::Values(
         // km/h    grade
-        SteadyCase { 15.0f, 0.0f }, SteadyCase { 30.0f, 0.0f }, SteadyCase { 45.0f, 0.0f },
-        SteadyCase { 60.0f, 0.0f }, SteadyCase { 70.0f, 0.0f }, SteadyCase { 85.0f, 0.0f },
-        SteadyCase { 40.0f, 0.02f }, SteadyCase { 60.0f, 0.02f }, SteadyCase { 30.0f, 0.05f }),
+        SteadyCase { 15.0f, 0.0f }, SteadyCase { 30.0f, 0.0f }, SteadyCase { 45.0f, 0.0f }, SteadyCase { 60.0f, 0.0f },
+        SteadyCase { 70.0f, 0.0f }, SteadyCase { 85.0f, 0.0f }, SteadyCase { 40.0f, 0.02f },
+        SteadyCase { 60.0f, 0.02f }, SteadyCase { 30.0f, 0.05f }),
     [](const auto& info) {
         return std::to_string(static_cast<int>(info.param.kmh)) + "kmh_grade"
             + std::to_string(static_cast<int>(info.param.grade * 100.0f));
@@ -287,7 +288,8 @@ TEST(Drivetrain, RetarderBrakesHardAtSpeedAndFadesWhenSlow)
         float omega = c.kmh / 3.6f / 0.51f;
         const std::array<float, 2> wheels { omega, omega };
         float perWheel = drivetrain.Begin(0.0f, c.lever, wheels, kStep).brakeTorque;
-        float full = drivetrain.GetRetarder().Settings().maxTorque * drivetrain.Settings().differential.finalDrive / 2.0f;
+        float full
+            = drivetrain.GetRetarder().Settings().maxTorque * drivetrain.Settings().differential.finalDrive / 2.0f;
         EXPECT_NEAR(perWheel / full, c.share, 1e-3f) << c.kmh << " km/h, lever " << c.lever;
     }
 }

@@ -6,6 +6,7 @@
 
 #include <SDL2/SDL_keycode.h>
 
+#include "TruckRig.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/input/Input.h"
@@ -13,7 +14,6 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/vehicle/FuelConsumption.h"
 #include "platform/vehicle/TruckController.h"
-#include "TruckRig.h"
 
 namespace {
 
@@ -170,11 +170,11 @@ TEST_P(RigParking, BrakedRigDoesNotCreep)
 INSTANTIATE_TEST_SUITE_P(TruckController, RigParking,
     ::testing::Values(
         // coupled        grade
-        SlopeCase { false, 0.0f }, SlopeCase { false, 0.08f }, SlopeCase { false, 0.15f },
-        SlopeCase { true, 0.0f }, SlopeCase { true, 0.08f }, SlopeCase { true, 0.15f }),
+        SlopeCase { false, 0.0f }, SlopeCase { false, 0.08f }, SlopeCase { false, 0.15f }, SlopeCase { true, 0.0f },
+        SlopeCase { true, 0.08f }, SlopeCase { true, 0.15f }),
     [](const auto& info) {
-        return std::string(info.param.coupled ? "Coupled" : "Solo") + std::to_string(static_cast<int>(info.param.grade * 100))
-            + "Percent";
+        return std::string(info.param.coupled ? "Coupled" : "Solo")
+            + std::to_string(static_cast<int>(info.param.grade * 100)) + "Percent";
     });
 
 enum class Manoeuvre { QuarterTurn, FullCircle, LaneChange };
@@ -234,7 +234,8 @@ TEST_P(RigManoeuvres, KingpinStaysOnTheFifthWheel)
             float progress = Math::Clamp01((time - start) / kDuration);
             float target = lateralStart + kLane * progress * progress * (3.0f - 2.0f * progress);
             float heading = Math::DeltaAngle(0.0f, Yaw(*truck)) * Math::kDeg2Rad;
-            truck->steerInput = Math::Clamp(2.0f * (0.05f * (target - truck->Body()->position().x) - heading), -0.3f, 0.3f);
+            truck->steerInput
+                = Math::Clamp(2.0f * (0.05f * (target - truck->Body()->position().x) - heading), -0.3f, 0.3f);
             step();
         }
         EXPECT_NEAR(truck->Body()->position().x - lateralStart, kLane, 0.5f) << "the rig changed lanes";
@@ -361,35 +362,9 @@ TEST_F(TruckController, ReverseGearDrivesBackwards)
     EXPECT_GT(truck->speed, 3.6f) << "speed reads the same either way";
 }
 
-class KeyboardDriving : public TruckRig {
-protected:
-    KeyboardDriving()
-    {
-        engine::Input::Reset();
-        engine::VehicleSettings::Get().controllerType = engine::ControllerType::Keyboard;
-    }
-    ~KeyboardDriving() override { engine::Input::Reset(); }
-    void Events() override
-    {
-        for (auto [key, down] : pending)
-            engine::Input::InjectKey(key, down);
-        pending.clear();
-    }
-    void Press(SDL_Keycode key) { pending.emplace_back(key, true); }
-    void Release(SDL_Keycode key) { pending.emplace_back(key, false); }
-    void Hold(SDL_Keycode key, float seconds)
-    {
-        Press(key);
-        Run(seconds);
-        Release(key);
-        Frame();
-    }
-
-    std::vector<std::pair<SDL_Keycode, bool>> pending;
-};
-
-TEST_F(KeyboardDriving, ArrowsDriveSteerAndBrakeAndTheBrakeBacksUpFromAStandstill)
+TEST_F(TruckController, KeyboardArrowsDriveSteerAndBrakeAndTheBrakeBacksUpFromAStandstill)
 {
+    UseKeyboard();
     Ground();
     engine::TruckController* truck = Tractor(false);
     Run(1.0f);
@@ -408,8 +383,9 @@ TEST_F(KeyboardDriving, ArrowsDriveSteerAndBrakeAndTheBrakeBacksUpFromAStandstil
     EXPECT_LT(truck->Wheels().ForwardSpeed(), -0.3f) << "and then backs the truck up";
 }
 
-TEST_F(KeyboardDriving, KeysStartTheEngineAndSwitchTheHeadlights)
+TEST_F(TruckController, KeyboardStartsTheEngineAndSwitchesTheHeadlights)
 {
+    UseKeyboard();
     Ground();
     engine::TruckController* truck = Tractor(false);
     engine::GameObject* lights = scene->CreateObject("Lights", scene->CreateObject("Chassis", &truck->gameObject()));
@@ -432,8 +408,9 @@ TEST_F(KeyboardDriving, KeysStartTheEngineAndSwitchTheHeadlights)
     EXPECT_TRUE(truck->engineRunning);
 }
 
-TEST_F(KeyboardDriving, KeysAreIgnoredWithTouchControlsOrAComputerDriver)
+TEST_F(TruckController, KeyboardIsIgnoredWithTouchControlsOrAComputerDriver)
 {
+    UseKeyboard();
     Ground();
     engine::TruckController* truck = Tractor(false);
     engine::VehicleSettings::Get().controllerType = engine::ControllerType::Touch;
@@ -517,11 +494,10 @@ TEST_F(TruckController, QuietStartInTheCabViewAndNoneWhenRewarded)
     EXPECT_TRUE(truck->Sounds().Effects()->isPlaying());
 }
 
-TEST(TestTrack, TheRigDrivesAwayOnTheKeyboard)
+TEST_F(TruckController, TestTrackRigDrivesAwayOnTheKeyboard)
 {
-    engine::Time::Reset();
-    engine::Input::Reset();
-    engine::VehicleSettings::Reset();
+    scene.reset();
+    UseKeyboard();
     engine::Layers::LoadConfig(engine::Paths::Asset("config/layers.json"));
     auto loaded = engine::SceneManager::LoadNow("TestTrack");
     ASSERT_TRUE(loaded) << loaded.error();
@@ -553,7 +529,6 @@ TEST(TestTrack, TheRigDrivesAwayOnTheKeyboard)
     auto* camera = track->Find("Main Camera");
     ASSERT_NE(camera, nullptr);
     EXPECT_LT(glm::distance(camera->transform().position(), truck->Body()->position()), 45.0f) << "the camera follows";
-    engine::Input::Reset();
     engine::SceneManager::UnloadAll();
     engine::Layers::Reset();
 }

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <SDL2/SDL_keycode.h>
 #include <gtest/gtest.h>
 
 #include "platform/core/Math.h"
@@ -43,14 +45,28 @@ protected:
     ~TruckRig() override
     {
         scene.reset();
+        engine::Input::Reset();
         engine::VehicleSettings::Reset();
         engine::PhysicsWorld::Instance().SetSettings(engine::PhysicsSettings {});
         EXPECT_EQ(engine::PhysicsWorld::Instance().BodyCount(), 0u) << "a body outlived its scene";
         EXPECT_EQ(engine::RoutineScheduler::Main().Count(), 0u) << "a routine outlived its scene";
     }
 
-    /// The frame's input events, after the input frame has begun.
-    virtual void Events() { }
+    /// Keys for the coming frames: pressed or let go once the input frame has begun.
+    void Press(SDL_Keycode key) { keys.emplace_back(key, true); }
+    void Release(SDL_Keycode key) { keys.emplace_back(key, false); }
+    void Hold(SDL_Keycode key, float seconds)
+    {
+        Press(key);
+        Run(seconds);
+        Release(key);
+        Frame();
+    }
+    void UseKeyboard()
+    {
+        engine::Input::Reset();
+        engine::VehicleSettings::Get().controllerType = engine::ControllerType::Keyboard;
+    }
 
     void SetMaxSubstep(float seconds)
     {
@@ -64,7 +80,9 @@ protected:
     {
         engine::Time::BeginFrame(kStep);
         engine::Input::BeginFrame(kStep);
-        Events();
+        for (auto [key, down] : keys)
+            engine::Input::InjectKey(key, down);
+        keys.clear();
         engine::Time::SetInFixedStep(true);
         scene->FixedStep();
         engine::PhysicsWorld::Instance().Step(engine::Time::FixedStep());
@@ -241,6 +259,7 @@ protected:
     engine::ObjRef<engine::ConfigurableJoint> fifthWheel;
     engine::ObjRef<engine::ConfigurableJoint> cabJoint;
     float time = 0.0f;
+    std::vector<std::pair<SDL_Keycode, bool>> keys;
 };
 
 } // namespace vehicle_test

@@ -22,8 +22,8 @@ TEST_P(TrailerStart, CouplingComesFromTheSavedState)
         << "an uncoupled trailer holds itself on its spring brakes";
 }
 
-INSTANTIATE_TEST_SUITE_P(TruckTrailer, TrailerStart, ::testing::Bool(),
-    [](const auto& info) { return info.param ? "Coupled" : "Waiting"; });
+INSTANTIATE_TEST_SUITE_P(
+    TruckTrailer, TrailerStart, ::testing::Bool(), [](const auto& info) { return info.param ? "Coupled" : "Waiting"; });
 
 TEST_F(TruckTrailer, BrakesFollowTheTrucksBrake)
 {

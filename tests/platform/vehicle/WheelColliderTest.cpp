@@ -1,7 +1,7 @@
 #include "platform/vehicle/WheelCollider.h"
 
-#include "platform/core/Log.h"
 #include "TruckRig.h"
+#include "platform/core/Log.h"
 
 namespace {
 
