@@ -7,4 +7,6 @@ target_sources(longhaul_bench PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/TrafficBench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UiBench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VehicleBench.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WorldBuildBench.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WorldSceneBench.cpp
 )

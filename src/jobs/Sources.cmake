@@ -1,2 +1,8 @@
 target_sources(game PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/DeliverArea.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LoadMap.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OpenJobList.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RepairAndGas.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SetCity.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TruckDamage.cpp
 )

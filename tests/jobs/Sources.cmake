@@ -1,2 +1,8 @@
 target_sources(longhaul_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/DeliverAreaTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LoadMapTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OpenJobListTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RepairAndGasTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SetCityTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TruckDamageTest.cpp
 )

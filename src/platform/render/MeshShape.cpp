@@ -21,6 +21,10 @@ void MeshShape::Reflect(Reflector& r)
     r.Field("width", width);
     r.Field("uvLength", uvLength);
     r.Field("color", color);
+    r.Field("arc", arc);
+    r.Field("values", values);
+    r.Field("marks", marks);
+    r.Field("markColor", markColor);
 }
 
 std::shared_ptr<Mesh> MeshShape::Build(const std::string& where) const
@@ -30,6 +34,9 @@ std::shared_ptr<Mesh> MeshShape::Build(const std::string& where) const
         width, uvLength, color.r, color.g, color.b, color.a);
     for (const glm::vec3& point : points)
         key += fmt::format("|{},{},{}", point.x, point.y, point.z);
+    if (kind == "dial")
+        key += fmt::format("|{},{}|{},{}|{}|{},{},{},{}", arc.x, arc.y, values.x, values.y, marks, markColor.r,
+            markColor.g, markColor.b, markColor.a);
     // Many objects share a few shapes (crates, posts, poles): one mesh serves them all.
     static std::map<std::string, std::weak_ptr<Mesh>> cache;
     if (auto it = cache.find(key); it != cache.end())
@@ -47,6 +54,16 @@ std::shared_ptr<Mesh> MeshShape::Build(const std::string& where) const
         mesh = Primitives::RoundedBox(size, radius, segments, color);
     else if (kind == "ribbon")
         mesh = Primitives::Ribbon(points, width, uvLength, glm::vec3(0, 1, 0), color);
+    else if (kind == "prism") {
+        std::vector<glm::vec2> profile;
+        profile.reserve(points.size());
+        for (const glm::vec3& point : points)
+            profile.emplace_back(point.z, point.y);
+        mesh = Primitives::Prism(profile, size.x, radius, segments, color);
+        if (mesh->TriangleCount() == 0)
+            Log::Warn("render: {}: prism profile is not a convex outline of three or more corners", where);
+    } else if (kind == "dial")
+        mesh = Primitives::Dial(size.x, arc, values, marks, color, markColor);
     else {
         Log::Warn("render: {}: mesh shape kind '{}' is unknown; the renderer draws nothing", where, kind);
         return nullptr;

@@ -15,7 +15,10 @@ class Reflector;
 ///     "shape": { "kind": "box", "size": [2, 1, 4] }
 /// Kinds: "" (none: the mesh is set by code), "box", "plane" (size x and z), "cylinder"
 /// (size x = diameter, y = height), "sphere" (size x = diameter), "roundedBox" (with `radius`),
-/// "ribbon" (along `points`, `width` wide, V advancing 1 per `uvLength` metres).
+/// "ribbon" (along `points`, `width` wide, V advancing 1 per `uvLength` metres), "prism" (the
+/// convex side profile of `points`, their z and y, extruded `size.x` wide with edges rounded by
+/// `radius` in `segments` steps), "dial" (a gauge face `size.x` across in `color`, `marks`
+/// numbered marks over `arc` reading `values`, in `markColor`).
 struct MeshShape {
     std::string kind;
     glm::vec3 size { 1.0f };
@@ -25,6 +28,11 @@ struct MeshShape {
     float width = 1.0f;
     float uvLength = 1.0f;
     glm::vec4 color { 1.0f }; ///< vertex colour
+    /// Dial: degrees anticlockwise from up, seen from the front, of the first and last mark.
+    glm::vec2 arc { 120.0f, -120.0f };
+    glm::vec2 values { 0.0f, 120.0f }; ///< dial: the numbers at the first and last mark
+    int32_t marks = 7; ///< dial: numbered marks, at least two
+    glm::vec4 markColor { 0.95f, 0.95f, 0.9f, 1.0f }; ///< dial: marks and numbers
 
     void Reflect(Reflector& r);
     bool Empty() const { return kind.empty(); }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <string>
 
 #include "platform/core/Math.h"
 
@@ -231,6 +233,237 @@ std::shared_ptr<Mesh> Primitives::Ribbon(
     for (size_t i = 0; i + 1 < points.size(); ++i)
         builder.Quad(left[i], right[i], right[i + 1], left[i + 1]);
     return builder.Finish("Ribbon");
+}
+
+namespace {
+
+/// The profile as (z, y) corners wound anticlockwise when z points right and y up; empty when
+/// it has under three corners, no area or a reflex corner.
+std::vector<glm::vec2> ConvexProfile(const std::vector<glm::vec2>& profile)
+{
+    std::vector<glm::vec2> corners;
+    for (const glm::vec2& point : profile)
+        if (corners.empty() || glm::distance(point, corners.back()) > 1e-5f) corners.push_back(point);
+    while (corners.size() > 1 && glm::distance(corners.front(), corners.back()) <= 1e-5f)
+        corners.pop_back();
+    if (corners.size() < 3) return {};
+    float area = 0.0f;
+    for (size_t i = 0; i < corners.size(); ++i) {
+        const glm::vec2& a = corners[i];
+        const glm::vec2& b = corners[(i + 1) % corners.size()];
+        area += a.x * b.y - b.x * a.y;
+    }
+    if (std::abs(area) < 1e-8f) return {};
+    if (area < 0.0f) std::reverse(corners.begin(), corners.end());
+    for (size_t i = 0; i < corners.size(); ++i) {
+        glm::vec2 in = corners[i] - corners[(i + corners.size() - 1) % corners.size()];
+        glm::vec2 out = corners[(i + 1) % corners.size()] - corners[i];
+        if (in.x * out.y - in.y * out.x < -1e-6f) return {};
+    }
+    return corners;
+}
+
+/// Outward normal of the edge from `a` to `b` of an anticlockwise profile.
+glm::vec2 EdgeNormal(const glm::vec2& a, const glm::vec2& b)
+{
+    glm::vec2 along = glm::normalize(b - a);
+    return { along.y, -along.x };
+}
+
+/// The profile moved inwards by `inset`, each corner along its mitre.
+std::vector<glm::vec2> Inset(const std::vector<glm::vec2>& corners, float inset)
+{
+    std::vector<glm::vec2> moved(corners.size());
+    size_t n = corners.size();
+    for (size_t i = 0; i < n; ++i) {
+        glm::vec2 before = EdgeNormal(corners[(i + n - 1) % n], corners[i]);
+        glm::vec2 after = EdgeNormal(corners[i], corners[(i + 1) % n]);
+        glm::vec2 mitre = before + after;
+        mitre = glm::dot(mitre, mitre) > 1e-12f ? glm::normalize(mitre) : after;
+        moved[i] = corners[i] - mitre * (inset / std::max(glm::dot(mitre, after), 0.2f));
+    }
+    return moved;
+}
+
+/// Radius of the largest circle about the centroid that stays inside the profile.
+float InnerRadius(const std::vector<glm::vec2>& corners, const glm::vec2& centre)
+{
+    float radius = std::numeric_limits<float>::max();
+    for (size_t i = 0; i < corners.size(); ++i) {
+        const glm::vec2& a = corners[i];
+        glm::vec2 normal = EdgeNormal(a, corners[(i + 1) % corners.size()]);
+        radius = std::min(radius, glm::dot(a - centre, normal));
+    }
+    return std::max(radius, 0.0f);
+}
+
+} // namespace
+
+std::shared_ptr<Mesh> Primitives::Prism(
+    const std::vector<glm::vec2>& profile, float width, float radius, int segments, const glm::vec4& color)
+{
+    Builder builder;
+    builder.color = color;
+    std::vector<glm::vec2> corners = ConvexProfile(profile);
+    if (corners.empty() || width <= 0.0f) return builder.Finish("Prism");
+    glm::vec2 centre(0.0f);
+    for (const glm::vec2& corner : corners)
+        centre += corner / static_cast<float>(corners.size());
+    radius = std::clamp(radius, 0.0f, std::min(width * 0.5f, InnerRadius(corners, centre) * 0.9f));
+    segments = radius > 0.0f ? std::clamp(segments, 1, 16) : 0;
+
+    // Rings of the profile from the left cap to the right one; the rounded edges shrink it.
+    struct Ring {
+        float x;
+        std::vector<glm::vec2> corners;
+    };
+    std::vector<Ring> rings;
+    rings.reserve(static_cast<size_t>(segments + 1) * 2);
+    for (int side = -1; side <= 1; side += 2)
+        for (int step = 0; step <= segments; ++step) {
+            int k = side < 0 ? segments - step : step;
+            float angle
+                = segments > 0 ? glm::radians(90.0f) * static_cast<float>(k) / static_cast<float>(segments) : 0.0f;
+            float x = static_cast<float>(side) * (width * 0.5f - radius + radius * std::sin(angle));
+            rings.push_back({ x, Inset(corners, radius * (1.0f - std::cos(angle))) });
+        }
+    size_t n = corners.size();
+    builder.mesh->positions.reserve(rings.size() * n * 4 + n * 2);
+    auto at = [](const Ring& ring, size_t i) { return glm::vec3(ring.x, ring.corners[i].y, ring.corners[i].x); };
+    glm::vec3 middle(0.0f, centre.y, centre.x);
+    for (size_t r = 0; r + 1 < rings.size(); ++r) {
+        if (std::abs(rings[r + 1].x - rings[r].x) < 1e-6f) continue; // the flat middle joins at x = 0
+        for (size_t i = 0; i < n; ++i) {
+            size_t j = (i + 1) % n;
+            glm::vec3 a = at(rings[r], i), b = at(rings[r], j), c = at(rings[r + 1], j), d = at(rings[r + 1], i);
+            glm::vec3 normal = glm::cross(c - a, d - b);
+            if (glm::dot(normal, normal) < 1e-14f) continue;
+            normal = glm::normalize(normal);
+            if (glm::dot(normal, (a + b + c + d) * 0.25f - middle) < 0.0f) normal = -normal;
+            // Planar texture coordinates: across the width on the front and back, along z on the sides.
+            auto uv = [&](const glm::vec3& p) { return glm::vec2(std::abs(normal.z) > 0.7f ? p.x : p.z, p.y); };
+            builder.Quad(builder.Vertex(a, normal, uv(a)), builder.Vertex(b, normal, uv(b)),
+                builder.Vertex(c, normal, uv(c)), builder.Vertex(d, normal, uv(d)));
+        }
+    }
+    for (const Ring* cap : { &rings.front(), &rings.back() }) {
+        glm::vec3 normal(cap->x < 0.0f ? -1.0f : 1.0f, 0.0f, 0.0f);
+        uint32_t first = static_cast<uint32_t>(builder.mesh->positions.size());
+        for (size_t i = 0; i < n; ++i)
+            builder.Vertex(at(*cap, i), normal, cap->corners[i]);
+        for (size_t i = 1; i + 1 < n; ++i)
+            builder.Triangle(first, first + static_cast<uint32_t>(i), first + static_cast<uint32_t>(i + 1));
+    }
+    return builder.Finish("Prism");
+}
+
+namespace {
+
+/// Seven-segment digits: bits a (top), b (top right), c (bottom right), d (bottom),
+/// e (bottom left), f (top left), g (middle).
+constexpr uint8_t kDigitSegments[10] = { 0x3f, 0x06, 0x5b, 0x4f, 0x66, 0x6d, 0x7d, 0x07, 0x7f, 0x6f };
+
+void FlatQuad(Builder& builder, const glm::vec2& a, const glm::vec2& b, const glm::vec2& c, const glm::vec2& d, float z)
+{
+    const glm::vec3 normal(0.0f, 0.0f, -1.0f);
+    builder.Quad(builder.Vertex({ a, z }, normal, a), builder.Vertex({ b, z }, normal, b),
+        builder.Vertex({ c, z }, normal, c), builder.Vertex({ d, z }, normal, d));
+}
+
+void Bar(Builder& builder, const glm::vec2& from, const glm::vec2& to, float thickness, float z)
+{
+    glm::vec2 along = to - from;
+    if (glm::dot(along, along) < 1e-12f) return;
+    glm::vec2 side = glm::normalize(glm::vec2(-along.y, along.x)) * (thickness * 0.5f);
+    FlatQuad(builder, from - side, to - side, to + side, from + side, z);
+}
+
+void Number(Builder& builder, int value, const glm::vec2& centre, float height, float z)
+{
+    std::string digits = std::to_string(value);
+    float cell = height * 0.55f, gap = height * 0.25f, thickness = height * 0.14f;
+    float total = static_cast<float>(digits.size()) * cell + static_cast<float>(digits.size() - 1) * gap;
+    float left = centre.x - total * 0.5f;
+    for (char digit : digits) {
+        if (digit < '0' || digit > '9') {
+            left += cell + gap;
+            continue;
+        }
+        uint8_t bits = kDigitSegments[digit - '0'];
+        float x0 = left, x1 = left + cell, y0 = centre.y - height * 0.5f, y1 = centre.y + height * 0.5f;
+        float ym = centre.y;
+        const std::pair<glm::vec2, glm::vec2> segmentLines[7] = { { { x0, y1 }, { x1, y1 } },
+            { { x1, y1 }, { x1, ym } }, { { x1, ym }, { x1, y0 } }, { { x0, y0 }, { x1, y0 } },
+            { { x0, ym }, { x0, y0 } }, { { x0, y1 }, { x0, ym } }, { { x0, ym }, { x1, ym } } };
+        for (int s = 0; s < 7; ++s)
+            if (bits & (1u << s)) {
+                glm::vec2 along = glm::normalize(segmentLines[s].second - segmentLines[s].first) * (thickness * 0.5f);
+                Bar(builder, segmentLines[s].first - along, segmentLines[s].second + along, thickness, z);
+            }
+        left += cell + gap;
+    }
+}
+
+} // namespace
+
+std::shared_ptr<Mesh> Primitives::Dial(float diameter, const glm::vec2& arcDegrees, const glm::vec2& values, int marks,
+    const glm::vec4& faceColor, const glm::vec4& markColor)
+{
+    Builder builder;
+    float radius = diameter * 0.5f;
+    if (radius <= 0.0f) return builder.Finish("Dial");
+    builder.mesh->positions.reserve(512);
+    const glm::vec3 normal(0.0f, 0.0f, -1.0f);
+    const int rim = 48;
+    const float front = -0.001f;
+    auto on = [](float angle, float r) { return glm::vec2(std::cos(angle), std::sin(angle)) * r; };
+    builder.color = faceColor;
+    float span = std::abs(arcDegrees.y - arcDegrees.x);
+    if (span < 180.0f) {
+        // A short scale (a long needle sweeping a few degrees) gets a fan under its marks only.
+        float from = glm::radians(90.0f + std::min(arcDegrees.x, arcDegrees.y) - 8.0f);
+        float to = glm::radians(90.0f + std::max(arcDegrees.x, arcDegrees.y) + 8.0f);
+        int steps = std::max(4, static_cast<int>(std::ceil((span + 16.0f) / 4.0f)));
+        for (int i = 0; i < steps; ++i) {
+            float a0 = glm::mix(from, to, static_cast<float>(i) / static_cast<float>(steps));
+            float a1 = glm::mix(from, to, static_cast<float>(i + 1) / static_cast<float>(steps));
+            FlatQuad(builder, on(a0, radius * 0.3f), on(a1, radius * 0.3f), on(a1, radius), on(a0, radius), 0.0f);
+        }
+    } else {
+        uint32_t hub = builder.Vertex({ 0.0f, 0.0f, 0.0f }, normal, { 0.5f, 0.5f });
+        for (int i = 0; i <= rim; ++i) {
+            glm::vec2 point = on(glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(rim), radius);
+            builder.Vertex({ point, 0.0f }, normal, point / diameter + 0.5f);
+            if (i > 0) builder.Triangle(hub, hub + static_cast<uint32_t>(i), hub + static_cast<uint32_t>(i + 1));
+        }
+        builder.color = markColor;
+        for (int i = 0; i < rim; ++i) {
+            float a0 = glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(rim);
+            float a1 = glm::two_pi<float>() * static_cast<float>(i + 1) / static_cast<float>(rim);
+            FlatQuad(builder, on(a0, radius * 0.95f), on(a1, radius * 0.95f), on(a1, radius), on(a0, radius), front);
+        }
+    }
+    builder.color = markColor;
+    marks = std::max(marks, 2);
+    // Anticlockwise from up, seen from the front (from -z, with x to the viewer's right).
+    auto direction = [](float degrees) {
+        float angle = glm::radians(degrees);
+        return glm::vec2(-std::sin(angle), std::cos(angle));
+    };
+    for (int i = 0; i < marks; ++i) {
+        float t = static_cast<float>(i) / static_cast<float>(marks - 1);
+        glm::vec2 toward = direction(glm::mix(arcDegrees.x, arcDegrees.y, t));
+        Bar(builder, toward * (radius * 0.72f), toward * (radius * 0.9f), radius * 0.05f, front);
+        float value = glm::mix(values.x, values.y, t);
+        Number(builder, static_cast<int>(std::lround(value)), toward * (radius * (span < 180.0f ? 0.55f : 0.5f)),
+            radius * (span < 180.0f ? 0.09f : 0.17f), front);
+        if (i + 1 < marks) {
+            float half = (static_cast<float>(i) + 0.5f) / static_cast<float>(marks - 1);
+            glm::vec2 minor = direction(glm::mix(arcDegrees.x, arcDegrees.y, half));
+            Bar(builder, minor * (radius * 0.8f), minor * (radius * 0.9f), radius * 0.025f, front);
+        }
+    }
+    return builder.Finish("Dial");
 }
 
 } // namespace engine

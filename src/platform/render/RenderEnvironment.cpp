@@ -30,7 +30,9 @@ void RenderEnvironment::Apply() const
     RenderSettings::SetAmbientLight(ambientLight);
     RenderSettings::SetReflectionIntensity(reflectionIntensity);
     RenderSettings::SetCustomReflection(customReflection.shared());
-    RenderSettings::SetSkybox(skybox.shared());
+    // A scene whose sky comes from the Sky component names no skybox here; clearing it would
+    // leave the flat camera background whichever of the two woke first.
+    if (skybox) RenderSettings::SetSkybox(skybox.shared());
 }
 
 } // namespace engine

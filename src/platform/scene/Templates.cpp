@@ -1,5 +1,6 @@
 #include "platform/scene/Templates.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -26,6 +27,15 @@ TemplateCache& Cache()
 {
     static TemplateCache cache;
     return cache;
+}
+
+using SourceMap = std::map<std::string, std::function<std::shared_ptr<const nlohmann::json>()>, std::less<>>;
+
+// Apart from the cache: sources are registered by static initialisers and outlive Clear.
+SourceMap& Sources()
+{
+    static SourceMap sources;
+    return sources;
 }
 
 bool IsSafeName(std::string_view name)
@@ -67,13 +77,21 @@ GameObject* Templates::Load(std::string_view name)
     if (!IsSafeName(name)) return fail(fmt::format("templates: '{}' is not a template name", name));
     if (cache.loading.contains(name)) return fail(fmt::format("templates: {} includes itself", name));
 
-    std::string relative = "templates/" + std::string(name) + ".json";
-    auto document = JsonUtil::LoadFile(Paths::Asset(relative));
-    if (!document) return fail("templates: " + document.error());
-    if (!document->is_object()) return fail(fmt::format("templates: {}: the document should be one node", relative));
+    std::string relative;
+    std::shared_ptr<const nlohmann::json> shared;
+    if (auto source = Sources().find(name); source != Sources().end()) {
+        relative = std::string(name) + " (generated)";
+        shared = source->second ? source->second() : nullptr;
+        if (!shared) return fail(fmt::format("templates: {}: its source made no document", relative));
+    } else {
+        relative = "templates/" + std::string(name) + ".json";
+        auto document = JsonUtil::LoadFile(Paths::Asset(relative));
+        if (!document) return fail("templates: " + document.error());
+        shared = std::make_shared<const nlohmann::json>(std::move(*document));
+    }
+    if (!shared->is_object()) return fail(fmt::format("templates: {}: the document should be one node", relative));
 
     cache.loading.emplace(name);
-    auto shared = std::make_shared<const nlohmann::json>(std::move(*document));
     std::vector<GameObject*> roots = SceneBuilder::BuildAll(Storage(), shared, *shared, relative);
     cache.loading.erase(cache.loading.find(name));
 
@@ -82,6 +100,11 @@ GameObject* Templates::Load(std::string_view name)
     if (!shared->contains("name")) roots.front()->SetName(std::string(name.substr(name.rfind('/') + 1)));
     cache.loaded[std::string(name)] = roots.front();
     return roots.front();
+}
+
+void Templates::RegisterSource(std::string name, std::function<std::shared_ptr<const nlohmann::json>()> make)
+{
+    Sources()[std::move(name)] = std::move(make);
 }
 
 void Templates::Clear()

@@ -28,6 +28,7 @@ void TruckTrailer::Reflect(Reflector& r)
     r.Field("isTrailerConnected", isTrailerConnected);
     r.Field("truck", truck);
     r.Field("dragArea", dragArea);
+    r.Field("trailerMinDistance", trailerMinDistance);
     r.Field("wheelsIgnoreLayers", wheelsIgnoreLayers);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ public:
     /// The truck it follows; may be re-targeted (SetTruck) when the truck is replaced.
     ObjRef<TruckController> truck;
     float dragArea = 1.5f; ///< m², what the trailer adds to the rig's air drag
+    /// Metres the orbit camera keeps from a rig with this trailer at the least; longer and
+    /// taller loads want more.
+    int32_t trailerMinDistance = 15;
     /// Layers the wheels do not stand on, besides "Ignore Raycast".
     std::vector<std::string> wheelsIgnoreLayers { "Trigger", "UI" };
 

@@ -32,6 +32,22 @@ TEST(CommandLine, ReadsEveryOption)
     EXPECT_TRUE(o.touch);
 }
 
+TEST(CommandLine, ReadsTheCheckSceneChoices)
+{
+    auto result = ParseOk({ "--truck", "Volvo", "--trailer", "Refrigerated ", "--city", "Ottawa", "--hour", "21.75",
+        "--sheet", "rigs", "--sheet-dir", "/tmp/lh-sheets", "--offscreen" });
+    const engine::AppOptions& o = result.options;
+    EXPECT_EQ(o.truck, "Volvo");
+    EXPECT_EQ(o.trailer, "Refrigerated ") << "a name may end in a space, as one trailer's does";
+    EXPECT_EQ(o.city, "Ottawa");
+    ASSERT_TRUE(o.hour.has_value());
+    EXPECT_FLOAT_EQ(*o.hour, 21.75f);
+    EXPECT_EQ(o.sheet, "rigs");
+    EXPECT_EQ(o.sheetDir, "/tmp/lh-sheets");
+    EXPECT_FLOAT_EQ(*ParseOk({ "--hour", "0" }).options.hour, 0.0f);
+    EXPECT_FLOAT_EQ(*ParseOk({ "--hour", "24" }).options.hour, 24.0f);
+}
+
 TEST(CommandLine, DefaultsSuitTheRun)
 {
     EXPECT_EQ(ParseOk({}).options.frames, -1);
@@ -39,6 +55,11 @@ TEST(CommandLine, DefaultsSuitTheRun)
     EXPECT_FLOAT_EQ(ParseOk({ "--headless" }).options.dt, 1.0f / 60.0f) << "a headless run steps 1/60 s";
     EXPECT_FALSE(ParseOk({}).options.seed.has_value());
     EXPECT_FALSE(ParseOk({ "--help" }).helpText.empty());
+    EXPECT_THAT(ParseOk({ "--help" }).helpText, testing::HasSubstr("--sheet"));
+    const engine::AppOptions o = ParseOk({}).options;
+    EXPECT_TRUE(o.truck.empty() && o.trailer.empty() && o.city.empty() && o.sheet.empty());
+    EXPECT_FALSE(o.hour.has_value()) << "the scene keeps its own time of day";
+    EXPECT_EQ(o.sheetDir, "/tmp/sheets");
 }
 
 TEST(CommandLine, RefusesBadInputWithOneLine)
@@ -55,6 +76,15 @@ TEST(CommandLine, RefusesBadInputWithOneLine)
         { { "--headless", "--offscreen" }, "excludes" },
         { { "--remote-config", "/no/such/file.json" }, "/no/such/file.json" },
         { { "--width", "10" }, "--width" },
+        { { "--hour", "25" }, "--hour" },
+        { { "--hour", "-1" }, "--hour" },
+        { { "--hour", "noon" }, "--hour" },
+        { { "--hour", "nan" }, "--hour" },
+        { { "--sheet", "faces" }, "--sheet" },
+        { { "--sheet", "rigs", "--headless" }, "excludes" },
+        { { "--truck", "../../config/vehicle" }, "--truck" },
+        { { "--trailer", "Woods/x" }, "--trailer" },
+        { { "--city", "" }, "--city" },
     };
     for (const Case& c : cases) {
         std::vector<const char*> args = c.args;

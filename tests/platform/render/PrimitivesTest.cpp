@@ -1,6 +1,10 @@
 #include "platform/render/Primitives.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <functional>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +18,10 @@ namespace {
 
 using engine::Mesh;
 using engine::Primitives;
+
+// A cab-over side profile as (z, y) corners around the origin: raked windscreen, roof fairing.
+const std::vector<glm::vec2> kCabProfile { { -1.1f, -1.5f }, { 1.1f, -1.5f }, { 1.1f, 0.2f }, { 0.8f, 1.1f },
+    { 0.3f, 1.5f }, { -1.1f, 1.5f } };
 
 struct Generated {
     const char* name;
@@ -80,8 +88,97 @@ INSTANTIATE_TEST_SUITE_P(Generators, PrimitivesTest,
             [] {
                 return Primitives::Ribbon({ { 0, 0, 0 }, { 0, 0, 10 }, { 10, 0, 20 } }, 4.0f, 5.0f);
             },
-            { 12.0f + 1.41421f, 0, 20.0f + 1.41421f }, false }),
+            { 12.0f + 1.41421f, 0, 20.0f + 1.41421f }, false },
+        Generated {
+            "prismCab", [] { return Primitives::Prism(kCabProfile, 2.4f, 0.2f, 3); }, { 2.4f, 3.0f, 2.2f }, true },
+        Generated { "prismWedgeSharp",
+            [] {
+                return Primitives::Prism({ { -1, -0.5f }, { 1, -0.5f }, { -1, 1 } }, 1.0f);
+            },
+            { 1, 1.5f, 2 }, true },
+        Generated { "dial",
+            [] {
+                return Primitives::Dial(0.2f, { 120, -104 }, { 0, 140 }, 8, glm::vec4(0.05f, 0.05f, 0.06f, 1));
+            },
+            { 0.2f, 0.2f, 0.001f }, false }),
     [](const testing::TestParamInfo<Generated>& info) { return std::string(info.param.name); });
+
+// Every edge of a closed solid is met once in each direction (faces share positions, not
+// vertices, so the edges are matched by position).
+size_t OpenEdges(const Mesh& mesh)
+{
+    auto key = [](const glm::vec3& p) {
+        return std::array<long, 3> { std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f) };
+    };
+    std::map<std::pair<std::array<long, 3>, std::array<long, 3>>, int> edges;
+    for (size_t i = 0; i < mesh.indices.size(); i += 3)
+        for (int e = 0; e < 3; ++e) {
+            auto a = key(mesh.positions[mesh.indices[i + e]]);
+            auto b = key(mesh.positions[mesh.indices[i + (e + 1) % 3]]);
+            edges[{ a, b }] += 1;
+            edges[{ b, a }] -= 1;
+        }
+    return static_cast<size_t>(std::count_if(edges.begin(), edges.end(), [](auto& e) { return e.second != 0; }));
+}
+
+TEST(Primitives, PrismIsClosedWithOrWithoutRoundedEdges)
+{
+    EXPECT_EQ(OpenEdges(*Primitives::Prism(kCabProfile, 2.4f, 0.2f, 3)), 0u);
+    EXPECT_EQ(OpenEdges(*Primitives::Prism(kCabProfile, 2.4f)), 0u);
+    // A radius beyond half the width rounds the whole side away: still closed, still as wide.
+    auto round = Primitives::Prism(kCabProfile, 0.3f, 5.0f, 4);
+    EXPECT_EQ(OpenEdges(*round), 0u);
+    EXPECT_NEAR(round->bounds().size().x, 0.3f, 1e-4f);
+}
+
+TEST(Primitives, PrismTakesEitherWindingAndRefusesBadProfiles)
+{
+    std::vector<glm::vec2> reversed(kCabProfile.rbegin(), kCabProfile.rend());
+    EXPECT_EQ(Primitives::Prism(reversed, 2.4f, 0.2f)->TriangleCount(),
+        Primitives::Prism(kCabProfile, 2.4f, 0.2f)->TriangleCount());
+    struct Bad {
+        const char* why;
+        std::vector<glm::vec2> profile;
+        float width;
+    };
+    const Bad bad[] = {
+        // why          profile                                                  width
+        { "two corners", { { 0, 0 }, { 1, 0 } }, 1.0f },
+        { "no area", { { 0, 0 }, { 1, 0 }, { 2, 0 } }, 1.0f },
+        { "reflex corner", { { 0, 0 }, { 2, 0 }, { 2, 2 }, { 1, 0.5f }, { 0, 2 } }, 1.0f },
+        { "no width", { { 0, 0 }, { 1, 0 }, { 0, 1 } }, 0.0f },
+    };
+    for (const Bad& b : bad)
+        EXPECT_EQ(Primitives::Prism(b.profile, b.width)->TriangleCount(), 0u) << b.why;
+}
+
+TEST(Primitives, DialWritesItsNumbersInFrontOfTheFace)
+{
+    auto plain = Primitives::Dial(0.2f, { 90, -90 }, { 0, 0 }, 2, glm::vec4(0, 0, 0, 1));
+    auto numbered = Primitives::Dial(0.2f, { 90, -90 }, { 0, 80 }, 2, glm::vec4(0, 0, 0, 1));
+    // "0" has six segments, "80" adds seven and six: the numbers are drawn, digit by digit.
+    EXPECT_EQ(numbered->TriangleCount() - plain->TriangleCount(), 2u * (7 + 6 - 6));
+    const glm::vec4 mark(0.95f, 0.95f, 0.9f, 1.0f);
+    for (size_t i = 0; i < numbered->positions.size(); ++i) {
+        EXPECT_NEAR(numbered->normals[i].z, -1.0f, 1e-5f);
+        if (numbered->colors[i] == mark)
+            EXPECT_LT(numbered->positions[i].z, 0.0f);
+        else
+            EXPECT_EQ(numbered->positions[i].z, 0.0f);
+    }
+    // The first mark of an arc starting at 90 degrees points left (anticlockwise from up).
+    float leftmost = 0.0f;
+    for (size_t i = 0; i < plain->positions.size(); ++i)
+        if (plain->colors[i] == mark && std::abs(plain->positions[i].y) < 0.01f && plain->positions[i].z < 0.0f
+            && std::hypot(plain->positions[i].x, plain->positions[i].y) < 0.093f)
+            leftmost = std::min(leftmost, plain->positions[i].x);
+    EXPECT_LT(leftmost, -0.07f);
+    // A long needle sweeping a few degrees gets a fan above its pivot, not a whole disc.
+    auto fan = Primitives::Dial(0.4f, { 18, -10.57f }, { 0, 20 }, 3, glm::vec4(0, 0, 0, 1));
+    EXPECT_LT(fan->bounds().size().x, 0.2f);
+    EXPECT_GT(fan->bounds().min().y, 0.0f);
+    EXPECT_NEAR(fan->bounds().max().y, 0.2f, 1e-3f);
+}
 
 TEST(Primitives, FlatPiecesFaceUp)
 {
@@ -157,6 +254,36 @@ TEST(MeshShape, SameDescriptionsShareOneMeshAndUnknownKindsDrawNothing)
     EXPECT_EQ(odd.Build("Odd"), nullptr);
     EXPECT_EQ(capture.Count("render: Odd: mesh shape kind 'teapot' is unknown"), 1u);
     EXPECT_EQ(engine::MeshShape().Build("None"), nullptr);
+}
+
+TEST(MeshShape, PrismAndDialAreBuiltFromTheirFields)
+{
+    engine::MeshShape cab;
+    cab.kind = "prism";
+    cab.size = { 2.4f, 1, 1 };
+    cab.radius = 0.2f;
+    cab.segments = 3;
+    for (const glm::vec2& corner : kCabProfile)
+        cab.points.emplace_back(0.0f, corner.y, corner.x);
+    auto mesh = cab.Build("Cab");
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_NEAR(mesh->bounds().size().z, 2.2f, 1e-4f);
+    EXPECT_NEAR(mesh->bounds().size().y, 3.0f, 1e-4f);
+
+    engine::MeshShape kmh;
+    kmh.kind = "dial";
+    kmh.size = { 0.2f, 0, 0 };
+    engine::MeshShape rpm = kmh;
+    rpm.values = { 0, 25 };
+    EXPECT_NE(kmh.Build("Kmh"), rpm.Build("Rpm")) << "dials that read differently share a mesh";
+
+    engine::LogCapture capture;
+    engine::MeshShape bent = cab;
+    bent.points = { { 0, 0, 0 }, { 0, 0, 2 }, { 0, 2, 2 }, { 0, 0.5f, 1 }, { 0, 2, 0 } };
+    auto empty = bent.Build("Bent");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->TriangleCount(), 0u);
+    EXPECT_EQ(capture.Count("render: Bent: prism profile is not a convex outline"), 1u);
 }
 
 TEST(Mesh, AppendTransformsAndKeepsMirroredFacesInFront)

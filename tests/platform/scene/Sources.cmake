@@ -3,5 +3,6 @@ target_sources(longhaul_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SceneBuilderTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SceneManagerTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SceneDumpTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TemplatesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TransformTest.cpp
 )

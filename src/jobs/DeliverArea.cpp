@@ -1,0 +1,7 @@
+#include "jobs/DeliverArea.h"
+
+namespace game {
+
+REGISTER_COMPONENT(DeliverArea)
+
+} // namespace game

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include "platform/scene/Component.h"
+
+namespace game {
+
+struct WorldMap;
+
+/// Fills the menu's map view ("Assets/MenuNavigation"): under "Navs" one route preview per pair
+/// of cities, a bright ribbon high over the roads of the shortest route between them, named
+/// "<A>_<B>" so that the job board finds it by both names; under "Canvas/Pins" one pin per city
+/// with the markers "To" (the job's destination) and "Image" (any other city). Everything starts
+/// hidden except the pins' "Image": the job board shows what it selects.
+class MenuMapBuilder final : public engine::Component {
+public:
+    std::string map = "world/map.json"; ///< the world description the previews follow
+    float height = 60.0f; ///< metres above the ground the previews float, over every building
+    float width = 40.0f; ///< metres: the menu looks at the whole country from high up
+
+    void Reflect(engine::Reflector& r) override;
+    void OnCreate() override;
+
+    /// Builds the previews and pins under `root` (which must have "Navs" and "Canvas/Pins",
+    /// made when missing). Returns the number of previews.
+    static int Build(engine::GameObject& root, const WorldMap& world, float height, float width);
+};
+
+} // namespace game
