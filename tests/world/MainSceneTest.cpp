@@ -15,6 +15,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/Templates.h"
 #include "platform/time/Time.h"
+#include "platform/traffic/TrafficLane.h"
 
 namespace {
 
@@ -166,6 +167,16 @@ TEST_F(MainSceneTest, FirstStartSpawnPointAndEveryCityPairHasARoutePreview)
             }
             EXPECT_TRUE(found) << "no route preview names both " << from << " and " << to;
         }
+}
+
+TEST_F(MainSceneTest, EveryTrafficLaneGoesOnSoNoQueueBuildsUpAtADeadEnd)
+{
+    const engine::GameObject* traffic = scene->Find("Traffic");
+    ASSERT_NE(traffic, nullptr);
+    const auto lanes = traffic->GetAllInChildren<engine::TrafficLane>(true);
+    ASSERT_GT(lanes.size(), 20u);
+    for (const engine::TrafficLane* lane : lanes)
+        EXPECT_TRUE(!lane->next.empty() || lane->Loops()) << lane->gameObject().Path() << " is a dead end";
 }
 
 } // namespace

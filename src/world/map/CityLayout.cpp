@@ -16,8 +16,8 @@ constexpr float kStreetSpacing = 20.0f; ///< metres between the main street's po
 constexpr glm::vec3 kDeliverAreaCentre { -18.0f, 2.5f, -15.0f };
 constexpr glm::vec3 kDeliverAreaSize { 14.0f, 5.0f, 24.0f }; ///< holds a 13.6 m trailer with room to square it
 constexpr glm::vec3 kParkPoint { -18.0f, 0.0f, -15.0f };
-constexpr glm::vec3 kTrailerSpawn { 6.0f, 0.0f, -10.0f };
-constexpr glm::vec3 kTruckSpawn { -3.0f, 0.0f, -6.0f }; ///< in line with the yard gate, clear of the trailer
+constexpr glm::vec3 kTrailerSpawn { 12.0f, 0.0f, -10.0f };
+constexpr glm::vec3 kTruckSpawn { 3.0f, 0.0f, -6.0f }; ///< facing the yard gate, on the side the truck drives out
 constexpr glm::vec3 kJobBoard { -14.0f, 0.0f, 25.0f }; ///< inside the yard, left of the gate
 // Drive-in forecourts on the right of the street, measured from the yard gate.
 constexpr float kStreetSide = 14.0f;
