@@ -17,6 +17,8 @@
 #include "platform/ui/Text.h"
 #include "platform/vehicle/TruckRig.h"
 
+#include "support/GameAssets.h"
+
 namespace {
 
 using vehicle_test::TruckRig;
@@ -32,19 +34,7 @@ std::string TestName(const ::testing::TestParamInfo<const char*>& info)
     return name;
 }
 
-/// The game's layer names and a fresh template cache for one test.
-struct GameAssets {
-    GameAssets()
-    {
-        engine::Templates::Clear();
-        EXPECT_TRUE(engine::Layers::LoadConfig(engine::Paths::Asset("config/layers.json")));
-    }
-    ~GameAssets()
-    {
-        engine::Templates::Clear();
-        engine::Layers::Reset();
-    }
-};
+using testing_support::GameAssets;
 
 engine::GameObject* Load(std::string_view name)
 {

@@ -27,25 +27,15 @@
 #include "platform/vehicle/Engine.h"
 #include "platform/vehicle/TruckRig.h"
 
+#include "support/GameAssets.h"
+
 namespace {
 
 using vehicle_test::TruckRig;
 
 const char* const kTrucks[] = { "Renault", "Daf", "Iveco", "Volvo", "Ford", "Mercedes", "Scania" };
 
-/// The game's layer names and a fresh template cache for one test.
-struct GameAssets {
-    GameAssets()
-    {
-        engine::Templates::Clear();
-        EXPECT_TRUE(engine::Layers::LoadConfig(engine::Paths::Asset("config/layers.json")));
-    }
-    ~GameAssets()
-    {
-        engine::Templates::Clear();
-        engine::Layers::Reset();
-    }
-};
+using testing_support::GameAssets;
 
 engine::GameObject* LoadTruck(std::string_view name)
 {
