@@ -19,6 +19,8 @@
 #include "platform/vehicle/VehicleSettings.h"
 #include "platform/vehicle/WheelCollider.h"
 
+#include "support/DrivingFrame.h"
+
 namespace {
 
 using engine::GameObject;
@@ -30,11 +32,7 @@ protected:
 
     RigPlacer()
     {
-        engine::Time::Reset();
-        engine::Input::Reset();
-        engine::VehicleSettings::Reset();
         engine::VehicleSettings::Get().controllerType = engine::ControllerType::Keyboard;
-        (void)engine::Layers::LoadConfig(engine::Paths::Asset("config/layers.json"));
         auto* ground = scene->CreateObject("Ground")->Add<engine::MeshCollider>();
         EXPECT_TRUE(ground->SetMesh(
             { { -200, 0, -200 }, { 200, 0, -200 }, { -200, 0, 200 }, { 200, 0, 200 } }, { 0, 2, 1, 1, 2, 3 }));
@@ -42,31 +40,16 @@ protected:
     ~RigPlacer() override
     {
         scene.reset();
-        engine::Templates::Clear();
-        engine::Input::Reset();
-        engine::VehicleSettings::Reset();
-        engine::Layers::Reset();
-        EXPECT_EQ(engine::PhysicsWorld::Instance().BodyCount(), 0u) << "a body outlived its scene";
-        EXPECT_EQ(engine::RoutineScheduler::Main().Count(), 0u) << "a routine outlived its scene";
+        testing_support::DrivingState::ExpectNothingOutlivedTheScene();
     }
 
     void Run(float seconds, SDL_Keycode held = SDLK_UNKNOWN)
     {
-        for (int i = 0; i < static_cast<int>(seconds / kStep + 0.5f); ++i) {
-            engine::Time::BeginFrame(kStep);
-            engine::Input::BeginFrame(kStep);
-            if (held != SDLK_UNKNOWN) engine::Input::InjectKey(held, true);
-            engine::Time::SetInFixedStep(true);
-            scene->FixedStep();
-            engine::PhysicsWorld::Instance().Step(engine::Time::FixedStep());
-            engine::Time::SetInFixedStep(false);
-            scene->Frame();
-            engine::RoutineScheduler::Main().Tick();
-            scene->LateFrame();
-            scene->FlushDestroys();
-        }
+        for (int i = 0; i < static_cast<int>(seconds / kStep + 0.5f); ++i)
+            testing_support::DrivingFrame(*scene, kStep, held);
     }
 
+    testing_support::DrivingState state; // before the scene: made first, put back last
     std::unique_ptr<engine::Scene> scene = std::make_unique<engine::Scene>("RigPlacer");
 };
 

@@ -25,6 +25,8 @@
 #include "platform/vehicle/VehicleSettings.h"
 #include "platform/vehicle/WheelCollider.h"
 
+#include "support/DrivingFrame.h"
+
 namespace {
 
 using engine::GameObject;
@@ -35,23 +37,13 @@ class WorldDriveScene : public ::testing::Test {
 protected:
     static constexpr float kStep = 0.02f;
 
-    WorldDriveScene()
-    {
-        engine::Time::Reset();
-        engine::Input::Reset();
-        engine::VehicleSettings::Reset();
-        (void)engine::Layers::LoadConfig(engine::Paths::Asset("config/layers.json"));
-    }
     ~WorldDriveScene() override
     {
         engine::SceneManager::UnloadAll();
-        engine::Templates::Clear();
-        engine::Input::Reset();
-        engine::VehicleSettings::Reset();
-        engine::Layers::Reset();
-        EXPECT_EQ(engine::PhysicsWorld::Instance().BodyCount(), 0u) << "a body outlived its scene";
-        EXPECT_EQ(engine::RoutineScheduler::Main().Count(), 0u) << "a routine outlived its scene";
+        testing_support::DrivingState::ExpectNothingOutlivedTheScene();
     }
+
+    testing_support::DrivingState state;
 
     /// Loads the scene; false (and a failure) when it cannot be.
     bool Load(const std::string& truck, const std::string& trailer = {}, const std::string& city = "Vancouver")
@@ -69,20 +61,7 @@ protected:
         return true;
     }
 
-    void Frame(SDL_Keycode held = SDLK_UNKNOWN)
-    {
-        engine::Time::BeginFrame(kStep);
-        engine::Input::BeginFrame(kStep);
-        if (held != SDLK_UNKNOWN) engine::Input::InjectKey(held, true);
-        engine::Time::SetInFixedStep(true);
-        scene->FixedStep();
-        engine::PhysicsWorld::Instance().Step(engine::Time::FixedStep());
-        engine::Time::SetInFixedStep(false);
-        scene->Frame();
-        engine::RoutineScheduler::Main().Tick();
-        scene->LateFrame();
-        scene->FlushDestroys();
-    }
+    void Frame(SDL_Keycode held = SDLK_UNKNOWN) { testing_support::DrivingFrame(*scene, kStep, held); }
     void Run(float seconds, SDL_Keycode held = SDLK_UNKNOWN)
     {
         for (int i = 0; i < static_cast<int>(seconds / kStep + 0.5f); ++i)

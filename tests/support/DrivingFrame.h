@@ -1,0 +1,61 @@
+#pragma once
+
+#include <SDL_keycode.h>
+#include <gtest/gtest.h>
+
+#include "platform/core/Paths.h"
+#include "platform/input/Input.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/Layers.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Templates.h"
+#include "platform/time/RoutineScheduler.h"
+#include "platform/time/Time.h"
+#include "platform/vehicle/VehicleSettings.h"
+
+namespace testing_support {
+
+/// The engine-wide state a driving test touches: fresh clocks, input, vehicle settings and the
+/// game's layers when it starts, all put back when it ends.
+struct DrivingState {
+    DrivingState()
+    {
+        engine::Time::Reset();
+        engine::Input::Reset();
+        engine::VehicleSettings::Reset();
+        (void)engine::Layers::LoadConfig(engine::Paths::Asset("config/layers.json"));
+    }
+    ~DrivingState()
+    {
+        engine::Templates::Clear();
+        engine::Input::Reset();
+        engine::VehicleSettings::Reset();
+        engine::Layers::Reset();
+    }
+
+    /// Call once the test's scene is gone: nothing of it may be left in the physics or the clock.
+    static void ExpectNothingOutlivedTheScene()
+    {
+        EXPECT_EQ(engine::PhysicsWorld::Instance().BodyCount(), 0u) << "a body outlived its scene";
+        EXPECT_EQ(engine::RoutineScheduler::Main().Count(), 0u) << "a routine outlived its scene";
+    }
+};
+
+/// One frame of `step` seconds the way the application runs a live scene, with one physics step
+/// and `held` (if any) held down.
+inline void DrivingFrame(engine::Scene& scene, float step, SDL_Keycode held = SDLK_UNKNOWN)
+{
+    engine::Time::BeginFrame(step);
+    engine::Input::BeginFrame(step);
+    if (held != SDLK_UNKNOWN) engine::Input::InjectKey(held, true);
+    engine::Time::SetInFixedStep(true);
+    scene.FixedStep();
+    engine::PhysicsWorld::Instance().Step(engine::Time::FixedStep());
+    engine::Time::SetInFixedStep(false);
+    scene.Frame();
+    engine::RoutineScheduler::Main().Tick();
+    scene.LateFrame();
+    scene.FlushDestroys();
+}
+
+} // namespace testing_support
