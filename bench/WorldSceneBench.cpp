@@ -123,6 +123,18 @@ struct InView {
     long triangles = 0;
 };
 
+/// The world loaded at quality level 3 (the middle one) with a main camera to draw it from;
+/// null (the benchmark skipped, the scene unloaded) when it cannot be.
+engine::Scene* LoadWorldToDraw(benchmark::State& state)
+{
+    engine::QualitySettings::SetQualityLevel(3);
+    engine::Scene* scene = LoadWorld(state);
+    if (scene && engine::Camera::main()) return scene;
+    if (scene) state.SkipWithError("the world scene has no main camera");
+    Unload();
+    return nullptr;
+}
+
 /// What one frame from the chase camera's place behind a truck at `view` draws.
 InView Measure(engine::Scene& scene, engine::SceneRenderer& renderer, engine::Window& window, engine::Camera& camera,
     const WorldViews::View& view)
@@ -157,14 +169,9 @@ void BM_WorldInViewHighwayAndCities(benchmark::State& state)
     if (!window) return;
     {
         TemporaryStores stores;
-        engine::QualitySettings::SetQualityLevel(3);
-        engine::Scene* scene = LoadWorld(state);
+        engine::Scene* scene = LoadWorldToDraw(state);
         engine::Camera* camera = engine::Camera::main();
-        if (!scene || !camera) {
-            if (scene) state.SkipWithError("the world scene has no main camera");
-            Unload();
-            return;
-        }
+        if (!scene) return;
         engine::SceneRenderer renderer;
         InView highway, city;
         std::string highwayAt, cityAt;
@@ -206,14 +213,9 @@ void BM_WorldOffscreenFrameAt1280x720(benchmark::State& state)
     if (!window) return;
     {
         TemporaryStores stores;
-        engine::QualitySettings::SetQualityLevel(3);
-        engine::Scene* scene = LoadWorld(state);
+        engine::Scene* scene = LoadWorldToDraw(state);
         engine::Camera* camera = engine::Camera::main();
-        if (!scene || !camera) {
-            if (scene) state.SkipWithError("the world scene has no main camera");
-            Unload();
-            return;
-        }
+        if (!scene) return;
         WorldViews::View view = WorldViews::Highway(*scene, 1).front();
         WorldViews::StreamAround(*scene, view.at);
         camera->transform().SetPosition(WorldViews::ChaseEye(view));

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core/Log.h"
 #include "garage/TruckList.h"
+#include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderTestScene.h"
@@ -18,14 +18,10 @@
 #include "platform/scene/Templates.h"
 #include "platform/ui/Sprites.h"
 
+#include "support/OffscreenWindow.h"
+
 namespace game {
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
 
 // A world with its own low evening sun, fog and dark ambient light: none of it may reach the
 // pictures, and all of it must be back afterwards.
@@ -60,16 +56,9 @@ class CataloguePicturesDrawTest : public CataloguePicturesTest {
 protected:
     void SetUp() override
     {
-        // Mesa's driver leaves a one-time allocation that the leak check of this process would report.
-        if (kSanitized) GTEST_SKIP() << "GL is drawn in this process only outside the sanitizer build";
-        engine::Window::Settings settings;
-        settings.width = 320;
-        settings.height = 180;
-        settings.offscreen = true;
-        auto opened = engine::Window::Open(settings);
-        ASSERT_TRUE(opened) << opened.error() << " (an offscreen GL driver is needed)";
-        window = std::move(*opened);
-        engine::Screen::SetWindowSize(window->Width(), window->Height());
+        if (testing_support::kSanitized) GTEST_SKIP() << testing_support::kNoGlUnderSanitizers;
+        window = testing_support::OpenTestWindow();
+        ASSERT_NE(window, nullptr);
         renderer = std::make_unique<engine::SceneRenderer>();
     }
     void TearDown() override
@@ -164,7 +153,8 @@ TEST_F(CataloguePicturesDrawTest, EveryCatalogueModelGetsItsPicture)
     for (auto [entries, folder] : { std::pair { &list->Trucks, "Truck/" }, { &list->Trailers, "Trailer/" } })
         for (const TruckList::Truck& entry : *entries) {
             // The models are made beside this; count those that exist.
-            if (!std::filesystem::exists(engine::Paths::Asset("templates/" + (folder + entry.Name) + ".json"))) continue;
+            if (!std::filesystem::exists(engine::Paths::Asset("templates/" + (folder + entry.Name) + ".json")))
+                continue;
             ++models;
             auto sprite = entry.Image.Sprite();
             ASSERT_TRUE(sprite) << entry.Name;

@@ -11,6 +11,8 @@
 #include "platform/render/Window.h"
 #include "platform/scene/Scene.h"
 
+#include "support/OffscreenWindow.h"
+
 namespace {
 
 using engine::SceneRenderer;
@@ -129,27 +131,14 @@ TEST_F(SceneRendererTest, RenderersKeepTheirStateWithoutAContext)
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
 /// The renderer on a real (offscreen) GL context in this process.
 class SceneRendererDrawTest : public testing_support::RenderTestScene {
 protected:
     void SetUp() override
     {
-        // Mesa's driver leaves a one-time allocation that the leak check of this process would report.
-        if (kSanitized) GTEST_SKIP() << "GL is drawn in this process only outside the sanitizer build";
-        engine::Window::Settings settings;
-        settings.width = 320;
-        settings.height = 180;
-        settings.offscreen = true;
-        auto opened = engine::Window::Open(settings);
-        ASSERT_TRUE(opened) << opened.error() << " (an offscreen GL driver is needed)";
-        window = std::move(*opened);
-        engine::Screen::SetWindowSize(window->Width(), window->Height());
+        if (testing_support::kSanitized) GTEST_SKIP() << testing_support::kNoGlUnderSanitizers;
+        window = testing_support::OpenTestWindow();
+        ASSERT_NE(window, nullptr);
         renderer = std::make_unique<SceneRenderer>();
     }
     void TearDown() override
