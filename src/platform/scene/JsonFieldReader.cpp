@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/context/Context.h"
 #include "platform/core/Log.h"
 #include "platform/scene/CloneMap.h"
 #include "platform/scene/Scene.h"
@@ -138,7 +139,8 @@ void JsonFieldReader::Field(std::string_view name, const RefField& ref)
     }
     if (context.refs == JsonFieldWriter::RefStyle::Id) {
         if (!in->is_array() || in->size() != 2) return;
-        ObjectId original { (*in)[0].get<uint32_t>(), (*in)[1].get<uint32_t>() };
+        // Ids are written only within one run, for copies made in the current context.
+        ObjectId original { (*in)[0].get<uint32_t>(), (*in)[1].get<uint32_t>(), Context::Current().Serial() };
         Object* copy = context.map ? context.map->CopyOf(original) : nullptr;
         *ref.id = copy ? copy->Id() : original;
         return;

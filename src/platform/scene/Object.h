@@ -10,6 +10,7 @@ namespace engine {
 struct ObjectId {
     uint32_t index = 0; ///< 0 is never used: an id of 0 is "no object"
     uint32_t generation = 0;
+    uint32_t context = 0; ///< serial of the context the object lives in
 
     explicit operator bool() const { return index != 0; }
     friend bool operator==(const ObjectId&, const ObjectId&) = default;
@@ -18,12 +19,12 @@ struct ObjectId {
 struct ObjectIdHash {
     size_t operator()(const ObjectId& id) const noexcept
     {
-        return std::hash<uint64_t>()((uint64_t(id.generation) << 32) | id.index);
+        return std::hash<uint64_t>()(((uint64_t(id.generation) << 32) | id.index) ^ (uint64_t(id.context) << 52));
     }
 };
 
 /// Base of everything a handle can point at: game objects, transforms and components.
-/// Registers itself in the object table for its lifetime. Main thread only.
+/// Registers itself in the current context's object table for its lifetime. Main thread only.
 class Object {
 public:
     Object();
@@ -33,9 +34,10 @@ public:
 
     ObjectId Id() const { return id; }
 
-    /// The live object with this id, or null once it has been destroyed.
+    /// The live object with this id in the current context, or null once it has been destroyed
+    /// (or when the id belongs to another context).
     static Object* Resolve(ObjectId id);
-    /// Number of live objects (all scenes, templates included); for tests and figures.
+    /// Number of live objects of the current context (all scenes, templates included).
     static size_t LiveCount();
 
 private:
