@@ -1,29 +1,39 @@
+#include <memory>
+
 #include <gtest/gtest.h>
 
+#include "platform/context/Context.h"
 #include "platform/core/Log.h"
-#include "platform/scene/SceneManager.h"
-#include "platform/scene/Templates.h"
 
 namespace {
 
-/// What a test left loaded (scenes, template trees) goes before the program's statics do: the
-/// objects' id table is one of them, and a tree torn down after it would write into freed memory.
-class ReleaseSceneObjects final : public testing::Environment {
+/// Every test starts in an engine context of its own and leaves nothing behind: its scenes,
+/// templates, physics, stores and clocks go with the context when the test ends.
+class FreshContextPerTest final : public testing::EmptyTestEventListener {
 public:
-    void TearDown() override
+    void OnTestStart(const testing::TestInfo&) override
     {
-        engine::SceneManager::UnloadAll();
-        engine::Templates::Clear();
+        context = std::make_unique<engine::Context>();
+        context->MakeCurrent();
+        // Tests that expect a log line capture it; the rest of the chatter only hides failures.
+        engine::Log::SetStderrLevel(engine::LogLevel::Error);
     }
+    void OnTestEnd(const testing::TestInfo&) override
+    {
+        context.reset();
+        engine::Context::SetCurrent(nullptr);
+    }
+
+private:
+    std::unique_ptr<engine::Context> context;
 };
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // Tests that expect a log line capture it; the rest of the chatter only hides failures.
     engine::Log::SetStderrLevel(engine::LogLevel::Error);
     testing::InitGoogleTest(&argc, argv);
-    testing::AddGlobalTestEnvironment(new ReleaseSceneObjects);
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshContextPerTest);
     return RUN_ALL_TESTS();
 }

@@ -16,6 +16,7 @@
 #include "platform/scene/Templates.h"
 #include "platform/time/Time.h"
 #include "platform/traffic/TrafficLane.h"
+#include "support/SuiteContext.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ class MainSceneTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        engine::Time::Reset();
+        suite.Open();
         (void)engine::Layers::LoadConfig(engine::Paths::Asset("config/layers.json"));
         auto loaded = engine::SceneManager::LoadNow("Main");
         ASSERT_TRUE(loaded) << loaded.error();
@@ -97,10 +98,10 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        engine::SceneManager::UnloadAll();
-        engine::Templates::Clear();
         scene = nullptr;
+        suite.Close();
     }
+    void SetUp() override { suite.Enter(); }
 
     static void Check(const Expected& e)
     {
@@ -118,6 +119,7 @@ protected:
         }
     }
 
+    static inline testing_support::SuiteContext suite;
     static inline engine::Scene* scene = nullptr;
 };
 

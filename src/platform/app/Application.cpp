@@ -3,6 +3,7 @@
 #include <cassert>
 #include <fstream>
 
+#include "platform/context/ContextScope.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Random.h"
@@ -19,41 +20,63 @@
 namespace engine {
 
 namespace {
-Application* current = nullptr;
+
+/// Which application drives the current context, if any.
+struct RunningApplication {
+    Application* application = nullptr;
+};
+
+Application* Running()
+{
+    Context* context = Context::CurrentOrNull();
+    return context ? context->Get<RunningApplication>().application : nullptr;
+}
+
 } // namespace
 
 Application::Application(AppOptions options)
-    : options(std::move(options))
+    : context(std::make_unique<Context>())
+    , options(std::move(options))
 {
-    assert(!current && "Only one Application runs at a time.");
-    current = this;
+    previousContext = context->MakeCurrent();
+    context->Get<RunningApplication>().application = this;
     limiter.SetTargetFrameRate(60);
 }
 
 Application::~Application()
 {
-    Finish();
-    current = nullptr;
+    {
+        ContextScope scope(*context);
+        Finish();
+        context->Get<RunningApplication>().application = nullptr;
+    }
+    context.reset();
+    Context::SetCurrent(previousContext);
 }
 
-Application* Application::Current() { return current; }
+Application* Application::Current() { return Running(); }
 
 void Application::Quit()
 {
-    if (current) current->quitRequested = true;
+    if (Application* current = Running()) current->quitRequested = true;
 }
 
 void Application::SetTargetFrameRate(int fps)
 {
-    if (current) current->limiter.SetTargetFrameRate(fps);
+    if (Application* current = Running()) current->limiter.SetTargetFrameRate(fps);
 }
 
-bool Application::IsHeadless() { return current && current->options.headless; }
+bool Application::IsHeadless()
+{
+    Application* current = Running();
+    return current && current->options.headless;
+}
 
 const AppOptions& Application::Options()
 {
-    static const AppOptions defaults;
-    return current ? current->options : defaults;
+    static const AppOptions kDefaults;
+    Application* current = Running();
+    return current ? current->options : kDefaults;
 }
 
 void Application::SendPause(bool paused)

@@ -6,13 +6,15 @@
 
 #include "platform/app/AppOptions.h"
 #include "platform/app/AppSubsystem.h"
+#include "platform/context/Context.h"
 #include "platform/time/FixedStepClock.h"
 #include "platform/time/FrameLimiter.h"
 
 namespace engine {
 
-/// Runs the game: opens the data folder and the subsystems, loads the first scene and steps
-/// frames in a fixed order until the user quits or --frames is reached.
+/// Runs the game: makes the run's engine context, opens the data folder and the subsystems,
+/// loads the first scene and steps frames in a fixed order until the user quits or --frames is
+/// reached. The context is current from construction to destruction.
 ///
 /// Frame order: events, background loads, fixed steps (components, then physics), per-frame
 /// steps, routines, late steps, render, deferred destroys, scene changes.
@@ -44,8 +46,11 @@ public:
     static const AppOptions& Options();
 
     int64_t FramesRun() const { return framesRun; }
+    Context& GetContext() { return *context; }
 
 private:
+    std::unique_ptr<Context> context;
+    Context* previousContext = nullptr;
     AppOptions options;
     std::vector<std::unique_ptr<AppSubsystem>> subsystems;
     FixedStepClock fixedClock;

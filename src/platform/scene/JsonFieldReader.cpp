@@ -140,7 +140,7 @@ void JsonFieldReader::Field(std::string_view name, const RefField& ref)
     if (context.refs == JsonFieldWriter::RefStyle::Id) {
         if (!in->is_array() || in->size() != 2) return;
         // Ids are written only within one run, for copies made in the current context.
-        ObjectId original { (*in)[0].get<uint32_t>(), (*in)[1].get<uint32_t>(), Context::Current().Serial() };
+        ObjectId original { (*in)[0].get<uint32_t>(), (*in)[1].get<uint32_t>(), engine::Context::Current().Serial() };
         Object* copy = context.map ? context.map->CopyOf(original) : nullptr;
         *ref.id = copy ? copy->Id() : original;
         return;

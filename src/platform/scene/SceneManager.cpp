@@ -4,6 +4,7 @@
 #include <chrono>
 #include <future>
 
+#include "platform/context/Context.h"
 #include "platform/core/JsonUtil.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
@@ -36,8 +37,7 @@ struct Manager {
 
 Manager& TheManager()
 {
-    static Manager manager;
-    return manager;
+    return Context::Current().Get<Manager>();
 }
 
 bool IsSceneName(std::string_view name)

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "platform/context/Context.h"
 #include "platform/core/JsonUtil.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
@@ -25,13 +26,13 @@ struct TemplateCache {
 
 TemplateCache& Cache()
 {
-    static TemplateCache cache;
-    return cache;
+    return Context::Current().Get<TemplateCache>();
 }
 
 using SourceMap = std::map<std::string, std::function<std::shared_ptr<const nlohmann::json>()>, std::less<>>;
 
-// Apart from the cache: sources are registered by static initialisers and outlive Clear.
+// A program-wide registry, like the component types: sources are registered by static
+// initialisers, belong to no run and outlive every cache.
 SourceMap& Sources()
 {
     static SourceMap sources;

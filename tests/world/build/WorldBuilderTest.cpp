@@ -20,6 +20,7 @@
 #include "platform/scene/Layers.h"
 #include "platform/scene/Scene.h"
 #include "platform/traffic/TrafficLane.h"
+#include "support/SuiteContext.h"
 #include "world/map/RoadCurve.h"
 #include "world/map/WorldMap.h"
 
@@ -73,6 +74,7 @@ class WorldBuilderMainTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        suite.Open();
         (void)engine::Layers::LoadConfig(engine::Paths::Asset("config/layers.json"));
         map = WorldMap::Main();
         ASSERT_NE(map, nullptr) << "assets/world/map.json should load";
@@ -82,10 +84,14 @@ protected:
     }
     static void TearDownTestSuite()
     {
+        suite.Enter();
         delete scene;
         scene = nullptr;
+        suite.Close();
     }
+    void SetUp() override { suite.Enter(); }
 
+    static inline testing_support::SuiteContext suite;
     static inline const WorldMap* map = nullptr;
     static inline engine::Scene* scene = nullptr;
     static inline WorldBuilder::Stats stats;
