@@ -32,7 +32,6 @@ private:
 
 int main(int argc, char** argv)
 {
-    engine::Log::SetStderrLevel(engine::LogLevel::Error);
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new FreshContextPerTest);
     return RUN_ALL_TESTS();

@@ -10,6 +10,7 @@ namespace engine {
 /// What the command line asked for.
 struct AppOptions {
     std::filesystem::path dataDir; ///< empty: the default data folder
+    std::filesystem::path assetDir; ///< empty: $LONGHAUL_ASSETS, or the source tree's assets/
     std::string scene; ///< empty: the first scene of the build list
     bool headless = false; ///< no window, no GL, no audio device; frames run flat out
     bool offscreen = false; ///< render without a display server

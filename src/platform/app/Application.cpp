@@ -89,6 +89,7 @@ bool Application::Start()
 {
     if (started) return true;
     started = true;
+    if (!options.assetDir.empty()) Paths::SetAssetDir(options.assetDir);
     if (!options.dataDir.empty()) Paths::SetDataDir(options.dataDir);
     Log::OpenFile(Paths::DataDir() / "longhaul.log");
     // Without its saved state the game must not run: it would overwrite the player's progress.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/context/Context.h"
+
 namespace engine {
 
 namespace {
@@ -12,8 +14,7 @@ struct Registry {
 };
 Registry& TheRegistry()
 {
-    static Registry registry;
-    return registry;
+    return Context::Current().Get<Registry>();
 }
 } // namespace
 

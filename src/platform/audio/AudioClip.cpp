@@ -9,6 +9,7 @@
 
 #include "platform/audio/AudioClips.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/context/Context.h"
 #include "platform/core/Log.h"
 
 namespace engine {
@@ -21,11 +22,18 @@ struct AudioClip::Data : std::enable_shared_from_this<AudioClip::Data> {
     mutable ALuint buffer = 0;
     mutable bool bufferRefused = false;
 
-    Data() { Live().push_back(this); }
+    std::weak_ptr<std::vector<Data*>> owner;
+
+    Data()
+    {
+        std::shared_ptr<std::vector<Data*>> live = Live();
+        live->push_back(this);
+        owner = live;
+    }
     ~Data()
     {
-        auto& live = Live();
-        live.erase(std::remove(live.begin(), live.end(), this), live.end());
+        if (std::shared_ptr<std::vector<Data*>> live = owner.lock())
+            live->erase(std::remove(live->begin(), live->end(), this), live->end());
         // No source holds the buffer any more: each voice keeps its clip alive while it plays.
         if (buffer && AudioDevice::Current()) alDeleteBuffers(1, &buffer);
     }
@@ -33,12 +41,11 @@ struct AudioClip::Data : std::enable_shared_from_this<AudioClip::Data> {
     Data& operator=(const Data&) = delete;
 };
 
-std::vector<AudioClip::Data*>& AudioClip::Live()
-{
-    // Never destroyed: clips held by other statics are released after this one would be.
-    static auto* live = new std::vector<Data*>();
-    return *live;
-}
+struct AudioClip::LiveClips {
+    std::shared_ptr<std::vector<Data*>> list = std::make_shared<std::vector<Data*>>();
+};
+
+std::shared_ptr<std::vector<AudioClip::Data*>> AudioClip::Live() { return Context::Current().Get<LiveClips>().list; }
 
 AudioClip AudioClip::FromSamples(std::string name, std::span<const float> samples, int channels, int frequency)
 {
@@ -106,7 +113,7 @@ unsigned AudioClip::BufferId() const
 
 void AudioClip::ReleaseBuffers()
 {
-    for (Data* clip : Live()) {
+    for (Data* clip : *Live()) {
         if (clip->buffer && AudioDevice::Current()) alDeleteBuffers(1, &clip->buffer);
         clip->buffer = 0;
         clip->bufferRefused = false;
@@ -115,7 +122,7 @@ void AudioClip::ReleaseBuffers()
 
 AudioClip AudioClip::FindLive(std::string_view name)
 {
-    for (Data* clip : Live())
+    for (Data* clip : *Live())
         if (clip->name == name) {
             AudioClip found;
             found.data = clip->weak_from_this().lock();

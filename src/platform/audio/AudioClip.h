@@ -54,7 +54,10 @@ public:
 
 private:
     struct Data;
-    static std::vector<Data*>& Live();
+    struct LiveClips;
+    /// The clips alive in the current context. A clip keeps a weak hold on its context's list,
+    /// so one that outlives its context (held by a copy somewhere) still goes quietly.
+    static std::shared_ptr<std::vector<Data*>> Live();
     std::shared_ptr<Data> data;
 };
 

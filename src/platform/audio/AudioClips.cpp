@@ -7,6 +7,7 @@
 #include "platform/audio/Synth.h"
 #include "platform/audio/VehicleSounds.h"
 #include "platform/audio/WeatherSounds.h"
+#include "platform/context/Context.h"
 
 namespace engine {
 
@@ -45,10 +46,14 @@ const Recipe* FindRecipe(std::string_view name)
     return nullptr;
 }
 
+// Clips are synthesised once a run, when first asked for.
+struct MadeClips {
+    std::map<std::string, AudioClip, std::less<>> clips;
+};
+
 std::map<std::string, AudioClip, std::less<>>& Made()
 {
-    static std::map<std::string, AudioClip, std::less<>> made;
-    return made;
+    return Context::Current().Get<MadeClips>().clips;
 }
 } // namespace
 

@@ -8,11 +8,15 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/context/Context.h"
 
 namespace engine {
 
 namespace {
-AudioDevice* current = nullptr;
+// The device this context plays through.
+struct OpenDevice {
+    AudioDevice* device = nullptr;
+};
 
 // The loopback calls are an extension: they are looked up, not linked.
 struct LoopbackCalls {
@@ -44,7 +48,7 @@ AudioDevice::AudioDevice(ALCdevice* device, ALCcontext* context, std::string nam
     , loopback(loopback)
     , sampleRate(sampleRate)
 {
-    current = this;
+    Context::Current().Get<OpenDevice>().device = this;
     // Sources are placed relative to the listener and attenuated by AudioSource itself, so the
     // mixer only pans; the same gain then holds with and without a device.
     alDistanceModel(AL_NONE);
@@ -57,13 +61,19 @@ AudioDevice::~AudioDevice()
 {
     AudioSource::DetachAll();
     AudioClip::ReleaseBuffers();
-    current = nullptr;
+    Context::Current().Get<OpenDevice>().device = nullptr;
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(context);
     alcCloseDevice(device);
 }
 
-AudioDevice* AudioDevice::Current() { return current; }
+AudioDevice* AudioDevice::Current()
+{
+    // A clip may be let go of after its context is gone, and asks whether to free its buffer.
+    Context* context = Context::CurrentOrNull();
+    OpenDevice* open = context ? context->Find<OpenDevice>() : nullptr;
+    return open ? open->device : nullptr;
+}
 
 tl::expected<std::unique_ptr<AudioDevice>, std::string> AudioDevice::Adopt(
     ALCdevice* device, const int* attributes, bool loopback, int sampleRate)
@@ -82,7 +92,7 @@ tl::expected<std::unique_ptr<AudioDevice>, std::string> AudioDevice::Adopt(
 
 tl::expected<std::unique_ptr<AudioDevice>, std::string> AudioDevice::OpenPlayback(const std::string& name)
 {
-    if (current) return tl::unexpected(std::string("another audio device is already open"));
+    if (Current()) return tl::unexpected(std::string("another audio device is already open"));
     ALCdevice* device = alcOpenDevice(name.empty() ? nullptr : name.c_str());
     if (!device)
         return tl::unexpected(name.empty() ? std::string("no default output device could be opened")
@@ -94,7 +104,7 @@ tl::expected<std::unique_ptr<AudioDevice>, std::string> AudioDevice::OpenPlaybac
 
 tl::expected<std::unique_ptr<AudioDevice>, std::string> AudioDevice::OpenLoopback(int sampleRate)
 {
-    if (current) return tl::unexpected(std::string("another audio device is already open"));
+    if (Current()) return tl::unexpected(std::string("another audio device is already open"));
     const LoopbackCalls& calls = Loopback();
     if (!calls.open || !calls.formatSupported || !calls.render)
         return tl::unexpected(std::string("this OpenAL has no loopback device (ALC_SOFT_loopback)"));

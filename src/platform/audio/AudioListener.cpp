@@ -8,22 +8,23 @@
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/context/Context.h"
 
 namespace engine {
 
 REGISTER_COMPONENT(AudioListener)
 
 namespace {
-float masterVolume = 1.0f;
-bool globalPause = false;
+struct Listening {
+    float masterVolume = 1.0f;
+    bool globalPause = false;
+    // Active listeners in activation order; each removes itself when it goes inactive.
+    std::vector<AudioListener*> active;
+};
 
-// Active listeners in activation order; each removes itself when it goes inactive.
-std::vector<AudioListener*>& Active()
-{
-    // Never destroyed: listeners in long-lived scenes may go after it would have.
-    static auto* active = new std::vector<AudioListener*>();
-    return *active;
-}
+Listening& State() { return Context::Current().Get<Listening>(); }
+
+std::vector<AudioListener*>& Active() { return State().active; }
 
 void Forget(AudioListener* listener)
 {
@@ -44,22 +45,22 @@ void AudioListener::OnDeactivate() { Forget(this); }
 
 AudioListener* AudioListener::Current() { return Active().empty() ? nullptr : Active().back(); }
 
-float AudioListener::Volume() { return masterVolume; }
+float AudioListener::Volume() { return State().masterVolume; }
 
 void AudioListener::SetVolume(float volume)
 {
-    masterVolume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
-    if (AudioDevice::Current()) alListenerf(AL_GAIN, masterVolume);
+    State().masterVolume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+    if (AudioDevice::Current()) alListenerf(AL_GAIN, State().masterVolume);
 }
 
-bool AudioListener::Paused() { return globalPause; }
+bool AudioListener::Paused() { return State().globalPause; }
 
 void AudioListener::SetPaused(bool paused)
 {
-    if (paused == globalPause) return;
+    if (paused == State().globalPause) return;
     // Time heard so far counts before the clock stands still (or starts again).
     AudioSource::AdvanceAll();
-    globalPause = paused;
+    State().globalPause = paused;
     AudioSource::SyncAll();
 }
 

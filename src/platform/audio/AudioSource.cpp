@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/audio/AudioListener.h"
+#include "platform/context/Context.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Reflector.h"
 
@@ -12,12 +13,11 @@ namespace engine {
 REGISTER_COMPONENT(AudioSource)
 
 namespace {
-std::vector<AudioSource*>& Live()
-{
-    // Never destroyed: sources in long-lived scenes may go after it would have.
-    static auto* live = new std::vector<AudioSource*>();
-    return *live;
-}
+struct LiveSources {
+    std::vector<AudioSource*> list;
+};
+
+std::vector<AudioSource*>& Live() { return Context::Current().Get<LiveSources>().list; }
 
 float Clamped(float value, float low, float high) { return std::isnan(value) ? low : std::clamp(value, low, high); }
 } // namespace

@@ -8,13 +8,17 @@
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioListener.h"
+#include "platform/context/Context.h"
 #include "platform/core/Log.h"
 #include "platform/time/Time.h"
 
 namespace engine {
 
 namespace {
-bool warnedNoSource = false;
+// One line a run is enough when the mixer runs out of sources.
+struct SourceWarning {
+    bool given = false;
+};
 } // namespace
 
 AudioVoice::~AudioVoice() { Release(); }
@@ -150,6 +154,7 @@ void AudioVoice::Acquire()
     ALuint id = 0;
     alGenSources(1, &id);
     if (alGetError() != AL_NO_ERROR) {
+        bool& warnedNoSource = Context::Current().Get<SourceWarning>().given;
         if (!warnedNoSource)
             Log::Warn("audio: the mixer has no free source for '{}'; it and any others are simulated", clip.name());
         warnedNoSource = true;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "platform/core/LogSinks.h"
 #include "platform/scene/ObjectTable.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/Templates.h"
@@ -19,6 +20,7 @@ size_t Context::NewSlotIndex() { return nextSlotIndex.fetch_add(1); }
 
 Context::Context()
     : serial(nextSerial.fetch_add(1))
+    , sinks(std::make_unique<LogSinks>())
 {
     // Made first so that it is destroyed last: every object on its way out leaves the table.
     objects = &Get<ObjectTable>();
@@ -43,6 +45,7 @@ Context::~Context()
         if (slot.object) slot.destroy(slot.object);
     }
     SetCurrent(previous == this ? nullptr : previous);
+    // The sinks go last (with the members): the slots' destructors may still log.
 }
 
 Context* Context::MakeCurrent()
@@ -55,9 +58,11 @@ Context* Context::MakeCurrent()
 void* Context::Make(size_t index, void* (*make)(), void (*destroy)(void*))
 {
     if (index >= slots.size()) slots.resize(index + 1);
+    assert(!slots[index].making && "A context slot's constructor asked for its own slot; pass it what it needs instead.");
     // Made before it is recorded: a constructor may itself make older slots first.
+    slots[index].making = true;
     void* object = make();
-    slots[index] = { object, destroy };
+    slots[index] = { object, destroy, false };
     made.push_back(index);
     return object;
 }

@@ -3,11 +3,13 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace engine {
 
 class ObjectTable;
+struct LogSinks;
 
 /// Everything one run of the engine owns: objects and scenes, routines, time, input, screen,
 /// physics, stores, audio, renderer state, the random source. The static facades (`Time`,
@@ -58,11 +60,15 @@ public:
 
     /// The object table, kept at hand: every handle resolves through it.
     ObjectTable& Objects() { return *objects; }
+    /// The log's sinks, made with the context and never moved, so that its worker threads may log
+    /// while the main thread makes slots.
+    LogSinks& Sinks() { return *sinks; }
 
 private:
     struct Slot {
         void* object = nullptr;
         void (*destroy)(void*) = nullptr;
+        bool making = false; ///< its constructor is running
     };
 
     /// Slot numbers are handed out once per type and are the same for every context.
@@ -80,6 +86,7 @@ private:
     std::vector<Slot> slots;
     std::vector<size_t> made; ///< slot indices in the order their objects were made
     ObjectTable* objects = nullptr;
+    std::unique_ptr<LogSinks> sinks;
     bool tearingDown = false;
 };
 

@@ -8,35 +8,36 @@
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include "platform/context/Context.h"
+#include "platform/core/LogSinks.h"
+
 namespace engine {
 
 struct LogCapture::State {
     mutable std::mutex mutex;
     std::vector<std::string> lines;
+    LogSinks* sinks = nullptr;
 };
+
+LogSinks::LogSinks()
+{
+    auto sink = std::make_shared<spdlog::sinks::stderr_sink_mt>();
+    stderrLogger = std::make_shared<spdlog::logger>("longhaul", sink);
+    stderrLogger->set_pattern("%v");
+    stderrLogger->set_level(spdlog::level::trace);
+}
+
+LogSinks::~LogSinks()
+{
+    if (fileLogger) fileLogger->flush();
+}
 
 namespace {
 
-struct Sinks {
-    std::mutex mutex;
-    std::shared_ptr<spdlog::logger> stderrLogger;
-    std::shared_ptr<spdlog::logger> fileLogger;
-    LogLevel stderrLevel = LogLevel::Info;
-    std::vector<LogCapture*> captures;
-
-    Sinks()
-    {
-        auto sink = std::make_shared<spdlog::sinks::stderr_sink_mt>();
-        stderrLogger = std::make_shared<spdlog::logger>("longhaul", sink);
-        stderrLogger->set_pattern("%v");
-        stderrLogger->set_level(spdlog::level::trace);
-    }
-};
-
-Sinks& TheSinks()
+LogSinks* CurrentSinks()
 {
-    static Sinks sinks;
-    return sinks;
+    Context* context = Context::CurrentOrNull();
+    return context ? &context->Sinks() : nullptr;
 }
 
 spdlog::level::level_enum ToSpd(LogLevel level)
@@ -58,7 +59,13 @@ spdlog::level::level_enum ToSpd(LogLevel level)
 
 void Log::Write(LogLevel level, std::string_view line)
 {
-    Sinks& sinks = TheSinks();
+    LogSinks* current = CurrentSinks();
+    if (!current) {
+        // Before any run exists (the command line): plain stderr.
+        if (level >= LogLevel::Info) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+        return;
+    }
+    LogSinks& sinks = *current;
     std::lock_guard lock(sinks.mutex);
     if (level >= sinks.stderrLevel) sinks.stderrLogger->log(ToSpd(level), "{}", line);
     if (sinks.fileLogger) {
@@ -71,7 +78,7 @@ void Log::Write(LogLevel level, std::string_view line)
 
 bool Log::OpenFile(const std::filesystem::path& file)
 {
-    Sinks& sinks = TheSinks();
+    LogSinks& sinks = Context::Current().Sinks();
     std::lock_guard lock(sinks.mutex);
     try {
         auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(file.string(), true);
@@ -89,7 +96,7 @@ bool Log::OpenFile(const std::filesystem::path& file)
 
 void Log::CloseFile()
 {
-    Sinks& sinks = TheSinks();
+    LogSinks& sinks = Context::Current().Sinks();
     std::lock_guard lock(sinks.mutex);
     if (sinks.fileLogger) sinks.fileLogger->flush();
     sinks.fileLogger.reset();
@@ -97,7 +104,9 @@ void Log::CloseFile()
 
 void Log::SetStderrLevel(LogLevel level)
 {
-    Sinks& sinks = TheSinks();
+    LogSinks* current = CurrentSinks();
+    if (!current) return;
+    LogSinks& sinks = *current;
     std::lock_guard lock(sinks.mutex);
     sinks.stderrLevel = level;
 }
@@ -105,7 +114,8 @@ void Log::SetStderrLevel(LogLevel level)
 LogCapture::LogCapture()
     : state(new State)
 {
-    Sinks& sinks = TheSinks();
+    LogSinks& sinks = Context::Current().Sinks();
+    state->sinks = &sinks;
     std::lock_guard lock(sinks.mutex);
     sinks.captures.push_back(this);
 }
@@ -113,7 +123,7 @@ LogCapture::LogCapture()
 LogCapture::~LogCapture()
 {
     {
-        Sinks& sinks = TheSinks();
+        LogSinks& sinks = *state->sinks;
         std::lock_guard lock(sinks.mutex);
         std::erase(sinks.captures, this);
     }

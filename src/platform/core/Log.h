@@ -11,8 +11,9 @@ namespace engine {
 
 enum class LogLevel { Debug, Info, Warn, Error };
 
-/// The platform log: plain lines to stderr and to longhaul.log in the data folder.
-/// Lines start with the subsystem ("store: prefs.db ..."). Safe to call from any thread.
+/// The platform log: plain lines to stderr and to longhaul.log in the data folder of the current
+/// context's run. Lines start with the subsystem ("store: prefs.db ..."). Safe to call from the
+/// threads of the current context; before any context exists, lines go to stderr alone.
 class Log {
 public:
     template <typename... Args> static void Debug(fmt::format_string<Args...> format, Args&&... args)
@@ -39,11 +40,13 @@ public:
     static bool OpenFile(const std::filesystem::path& file);
     static void CloseFile();
 
-    /// Lines below this level are not printed on stderr (they still reach the file and captures).
+    /// Lines below this level are not printed on stderr (they still reach the file and captures);
+    /// a setting of the current context.
     static void SetStderrLevel(LogLevel level);
 };
 
-/// Collects every log line written while it lives; tests use it to check "one clear line".
+/// Collects every log line the current context writes while it lives; tests use it to check
+/// "one clear line".
 class LogCapture {
 public:
     LogCapture();

@@ -10,6 +10,7 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include "platform/context/Context.h"
 #include "platform/core/Log.h"
 
 namespace engine {
@@ -134,11 +135,11 @@ std::string_view Trimmed(std::string_view text)
     return text.substr(first, last - first + 1);
 }
 
-NumberFormat& CurrentSlot()
-{
-    static NumberFormat format = NumberFormat::FromEnvironment();
-    return format;
-}
+struct CurrentFormat {
+    NumberFormat format = NumberFormat::FromEnvironment();
+};
+
+NumberFormat& CurrentSlot() { return Context::Current().Get<CurrentFormat>().format; }
 
 } // namespace
 

@@ -3,22 +3,25 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "platform/context/Context.h"
 #include "platform/core/Log.h"
 
 namespace engine {
 
 namespace {
 
-std::filesystem::path& DataDirSlot()
-{
-    static std::filesystem::path dir;
-    return dir;
-}
+// Where this run keeps its saved state and reads its assets; empty until first asked or set.
+struct Folders {
+    std::filesystem::path data;
+    std::filesystem::path assets;
+};
 
-std::filesystem::path& AssetDirSlot()
+std::filesystem::path& DataDirSlot() { return Context::Current().Get<Folders>().data; }
+
+std::filesystem::path DefaultAssetDir()
 {
-    static std::filesystem::path dir;
-    return dir;
+    const char* env = std::getenv("LONGHAUL_ASSETS");
+    return (env && *env) ? std::filesystem::path(env) : std::filesystem::path(LONGHAUL_ASSET_DIR);
 }
 
 std::filesystem::path DefaultDataDir()
@@ -54,17 +57,17 @@ void Paths::SetDataDir(const std::filesystem::path& dir)
     if (!dir.empty()) EnsureFolder(dir);
 }
 
-const std::filesystem::path& Paths::AssetDir()
+std::filesystem::path Paths::AssetDir()
 {
-    std::filesystem::path& dir = AssetDirSlot();
-    if (dir.empty()) {
-        const char* env = std::getenv("LONGHAUL_ASSETS");
-        dir = (env && *env) ? std::filesystem::path(env) : std::filesystem::path(LONGHAUL_ASSET_DIR);
-    }
+    // The command line is read before any context exists, and may name an asset.
+    Context* context = Context::CurrentOrNull();
+    if (!context) return DefaultAssetDir();
+    std::filesystem::path& dir = context->Get<Folders>().assets;
+    if (dir.empty()) dir = DefaultAssetDir();
     return dir;
 }
 
-void Paths::SetAssetDir(const std::filesystem::path& dir) { AssetDirSlot() = dir; }
+void Paths::SetAssetDir(const std::filesystem::path& dir) { Context::Current().Get<Folders>().assets = dir; }
 
 std::filesystem::path Paths::Asset(const std::filesystem::path& relative) { return AssetDir() / relative; }
 

@@ -14,7 +14,7 @@ public:
     static void SetDataDir(const std::filesystem::path& dir);
 
     /// The assets folder: $LONGHAUL_ASSETS, otherwise the source tree's assets/ the build knows.
-    static const std::filesystem::path& AssetDir();
+    static std::filesystem::path AssetDir();
     static void SetAssetDir(const std::filesystem::path& dir);
     /// `relative` inside the assets folder, for example "scenes/Main.json".
     static std::filesystem::path Asset(const std::filesystem::path& relative);

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cmath>
 
+#include "platform/context/Context.h"
+
 namespace engine {
 
 namespace {
@@ -35,15 +37,13 @@ uint64_t ClockSeed()
         ^ (static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(steady).count()) << 17);
 }
 
-State& TheState()
-{
-    static State state = [] {
-        State fresh;
-        Fill(fresh, ClockSeed());
-        return fresh;
-    }();
-    return state;
-}
+// Each run has its own sequence, started from the clock until it is seeded.
+struct Sequence {
+    State state;
+    Sequence() { Fill(state, ClockSeed()); }
+};
+
+State& TheState() { return Context::Current().Get<Sequence>().state; }
 
 uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 
@@ -68,6 +68,12 @@ uint64_t Below(uint64_t bound)
 void Random::Seed(uint64_t seed) { Fill(TheState(), seed); }
 
 void Random::SeedFromTime() { Fill(TheState(), ClockSeed()); }
+
+Random::StateWords Random::Words()
+{
+    const State& state = TheState();
+    return { state.s[0], state.s[1], state.s[2], state.s[3] };
+}
 
 uint64_t Random::Bits()
 {

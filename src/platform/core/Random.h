@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include <glm/glm.hpp>
@@ -7,9 +8,9 @@
 namespace engine {
 
 /// The shared random source of all game code (xoshiro256**, seeded through SplitMix64).
-/// The same seed gives the same sequence on every machine. Main thread only: the state is one
-/// process-wide sequence without a lock, so worker threads must hand their work over first.
-/// Until Seed or SeedFromTime is called the sequence starts from the clock.
+/// The same seed gives the same sequence on every machine. Each engine context has its own
+/// sequence. Main thread only: there is no lock, so worker threads must hand their work over
+/// first. Until Seed or SeedFromTime is called the sequence starts from the clock.
 class Random {
 public:
     static void Seed(uint64_t seed);
@@ -28,6 +29,10 @@ public:
 
     /// The next raw 64 bits of the sequence.
     static uint64_t Bits();
+
+    /// Where the sequence stands (for the state hash of a run); reading it draws nothing.
+    using StateWords = std::array<uint64_t, 4>;
+    static StateWords Words();
 };
 
 } // namespace engine

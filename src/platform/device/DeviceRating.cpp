@@ -6,6 +6,7 @@
 
 #include <SDL2/SDL_cpuinfo.h>
 
+#include "platform/context/Context.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Reflector.h"
 
@@ -17,10 +18,14 @@ namespace {
 
 constexpr int kUnknownGpu = 3;
 
+// The GPU name the renderer reported for this run, if it has started.
+struct ReportedRendererName {
+    std::string name;
+};
+
 std::string& ReportedRenderer()
 {
-    static std::string renderer;
-    return renderer;
+    return Context::Current().Get<ReportedRendererName>().name;
 }
 
 std::string Lower(std::string_view text)

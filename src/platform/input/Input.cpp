@@ -10,6 +10,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "platform/context/Context.h"
 #include "platform/core/Math.h"
 #include "platform/render/Screen.h"
 
@@ -54,8 +55,7 @@ struct InputState {
 
 InputState& State()
 {
-    static InputState state;
-    return state;
+    return Context::Current().Get<InputState>();
 }
 
 int TouchIndex(int fingerId)

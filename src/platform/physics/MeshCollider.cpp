@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/context/Context.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Reflector.h"
 
@@ -15,8 +16,11 @@ namespace {
 // Versions are unique across colliders, so a shape built from one mesh is never taken for another.
 uint64_t NextVersion()
 {
-    static uint64_t counter = 0;
-    return ++counter;
+    // Versions only need to differ within a run: meshes and shapes belong to one context.
+    struct MeshVersions {
+        uint64_t counter = 0;
+    };
+    return ++Context::Current().Get<MeshVersions>().counter;
 }
 } // namespace
 

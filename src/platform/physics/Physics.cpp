@@ -16,6 +16,10 @@ bool Physics::GetIgnoreLayerCollision(int layerA, int layerB)
 
 void Physics::ResetLayerCollisions() { PhysicsWorld::Instance().Matrix().Reset(); }
 
+glm::vec3 Physics::Gravity() { return PhysicsWorld::Instance().gravity; }
+
+void Physics::SetGravity(glm::vec3 gravity) { PhysicsWorld::Instance().gravity = gravity; }
+
 std::optional<RaycastHit> Physics::Raycast(
     const glm::vec3& origin, const glm::vec3& direction, float maxDistance, uint32_t layerMask, TriggerQuery triggers)
 {

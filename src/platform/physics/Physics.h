@@ -22,7 +22,8 @@ public:
     static constexpr uint32_t kDefaultRaycastLayers = ~(1u << 2);
 
     /// m/s², applied to every body that uses gravity from the next step on.
-    static inline glm::vec3 gravity { 0.0f, -9.81f, 0.0f };
+    static glm::vec3 Gravity();
+    static void SetGravity(glm::vec3 gravity);
 
     /// Stops (or, with `ignore` false, restarts) collisions, contacts and trigger reports
     /// between two layers (0..31; a layer with itself is allowed).

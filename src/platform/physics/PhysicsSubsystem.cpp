@@ -70,7 +70,7 @@ bool PhysicsSubsystem::LoadConfig(const std::filesystem::path& file)
         if (key == "gravity") {
             glm::vec3 gravity;
             if (ReadVec3(value, gravity))
-                Physics::gravity = gravity;
+                Physics::SetGravity(gravity);
             else
                 Log::Error("physics: {}: gravity should be [x, y, z] in m/s²", name);
         } else if (key == "maxSubstep") {

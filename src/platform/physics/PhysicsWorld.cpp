@@ -7,6 +7,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/context/Context.h"
 #include "platform/core/Log.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
@@ -102,8 +103,7 @@ private:
 
 PhysicsWorld& PhysicsWorld::Instance()
 {
-    static PhysicsWorld world;
-    return world;
+    return Context::Current().Get<PhysicsWorld>();
 }
 
 PhysicsWorld::PhysicsWorld()
@@ -143,7 +143,7 @@ void PhysicsWorld::CreateBulletWorld()
     // bounce off (and touch down a second time) because it sank a centimetre in.
     solving.m_splitImpulse = true;
     solving.m_splitImpulsePenetrationThreshold = 0.0f;
-    appliedGravity = Physics::gravity;
+    appliedGravity = gravity;
     dynamics->setGravity(BulletMath::ToBt(appliedGravity));
     tester = std::make_unique<OverlapTester>(*dynamics);
 }
@@ -387,8 +387,8 @@ void PhysicsWorld::SyncTransforms()
 
 void PhysicsWorld::Sync()
 {
-    if (Physics::gravity != appliedGravity) {
-        appliedGravity = Physics::gravity;
+    if (gravity != appliedGravity) {
+        appliedGravity = gravity;
         dynamics->setGravity(BulletMath::ToBt(appliedGravity));
     }
     SyncColliders();

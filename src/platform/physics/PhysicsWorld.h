@@ -59,6 +59,8 @@ public:
     int LastSubsteps() const { return lastSubsteps; }
 
     const PhysicsSettings& Settings() const { return settings; }
+    /// m/s², applied to every body that uses gravity from the next step on.
+    glm::vec3 gravity { 0.0f, -9.81f, 0.0f };
     void SetSettings(const PhysicsSettings& newSettings);
     CollisionMatrix& Matrix() { return matrix; }
 
@@ -90,6 +92,7 @@ public:
     void BeforeSolve();
 
 private:
+    friend class Context; // one world a run, made by the run's context
     PhysicsWorld();
     void CreateBulletWorld();
     void RenewIfEmpty();

@@ -68,19 +68,19 @@ void Rigidbody::SetKinematic(bool isKinematic)
 void Rigidbody::SetUseGravity(bool use)
 {
     gravity = use;
-    if (Live(native)) native->ApplyMaterial(BulletMath::ToBt(Physics::gravity));
+    if (Live(native)) native->ApplyMaterial(BulletMath::ToBt(Physics::Gravity()));
 }
 
 void Rigidbody::SetDrag(float perSecond)
 {
     linearDrag = std::max(perSecond, 0.0f);
-    if (Live(native)) native->ApplyMaterial(BulletMath::ToBt(Physics::gravity));
+    if (Live(native)) native->ApplyMaterial(BulletMath::ToBt(Physics::Gravity()));
 }
 
 void Rigidbody::SetAngularDrag(float perSecond)
 {
     turnDrag = std::max(perSecond, 0.0f);
-    if (Live(native)) native->ApplyMaterial(BulletMath::ToBt(Physics::gravity));
+    if (Live(native)) native->ApplyMaterial(BulletMath::ToBt(Physics::Gravity()));
 }
 
 glm::vec3 Rigidbody::velocity() const

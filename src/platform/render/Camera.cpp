@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/context/Context.h"
 #include "platform/render/CameraListener.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Screen.h"
@@ -13,17 +14,18 @@ namespace engine {
 REGISTER_COMPONENT(Camera)
 
 namespace {
-uint64_t made = 0;
+struct Cameras {
+    std::vector<Camera*> list;
+    uint64_t made = 0; ///< how many were made this run; orders them by age
+};
 
-std::vector<Camera*>& List()
-{
-    static std::vector<Camera*> list;
-    return list;
-}
+Cameras& All() { return Context::Current().Get<Cameras>(); }
+
+std::vector<Camera*>& List() { return All().list; }
 } // namespace
 
 Camera::Camera()
-    : order(++made)
+    : order(++All().made)
 {
 }
 

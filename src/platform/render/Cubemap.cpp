@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/context/Context.h"
 #include "platform/core/Log.h"
 #include "platform/render/AssetRegistry.h"
 #include "platform/render/GraphicsDevice.h"
@@ -17,8 +18,7 @@ constexpr int kMaxSize = 2048;
 
 AssetRegistry<Cubemap>& Registry()
 {
-    static AssetRegistry<Cubemap> registry;
-    return registry;
+    return Context::Current().Get<AssetRegistry<Cubemap>>();
 }
 } // namespace
 

@@ -4,13 +4,28 @@
 
 #include <vector>
 
+#include "platform/context/Context.h"
 #include "platform/core/Log.h"
 
 namespace engine {
 
 namespace {
-bool available = false;
-uint32_t generation = 1;
+// Whether this context has a live GL context, and which one: GL objects made under an earlier
+// generation are gone with it.
+struct DeviceState {
+    bool available = false;
+    uint32_t generation = 1;
+};
+
+DeviceState& Device() { return Context::Current().Get<DeviceState>(); }
+
+// Meshes and textures may be let go of after their context is gone; they ask whether to free
+// their GL objects, and the answer is no.
+const DeviceState* FindDevice()
+{
+    Context* context = Context::CurrentOrNull();
+    return context ? context->Find<DeviceState>() : nullptr;
+}
 
 std::string InfoLog(unsigned object, bool program)
 {
@@ -49,26 +64,34 @@ unsigned CompileStage(GLenum stage, const std::string& source, std::string& erro
 }
 } // namespace
 
-bool GraphicsDevice::Available() { return available; }
-uint32_t GraphicsDevice::Generation() { return generation; }
-bool GraphicsDevice::Owns(uint32_t made) { return available && made == generation; }
+bool GraphicsDevice::Available()
+{
+    const DeviceState* device = FindDevice();
+    return device && device->available;
+}
+uint32_t GraphicsDevice::Generation() { return Device().generation; }
+bool GraphicsDevice::Owns(uint32_t made)
+{
+    const DeviceState* device = FindDevice();
+    return device && device->available && made == device->generation;
+}
 
 void GraphicsDevice::ContextCreated()
 {
-    available = true;
-    ++generation;
+    Device().available = true;
+    ++Device().generation;
 }
 
 void GraphicsDevice::ContextLost()
 {
-    available = false;
-    ++generation;
+    Device().available = false;
+    ++Device().generation;
 }
 
 unsigned GraphicsDevice::CompileProgram(
     std::string_view name, const std::string& vertexSource, const std::string& fragmentSource)
 {
-    if (!available) return 0;
+    if (!Device().available) return 0;
     std::string error;
     unsigned vertex = CompileStage(GL_VERTEX_SHADER, vertexSource, error);
     if (!vertex) {

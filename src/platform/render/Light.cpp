@@ -1,5 +1,6 @@
 #include "platform/render/Light.h"
 
+#include "platform/context/Context.h"
 #include "platform/scene/Reflector.h"
 
 namespace engine {
@@ -7,17 +8,18 @@ namespace engine {
 REGISTER_COMPONENT(Light)
 
 namespace {
-uint64_t made = 0;
+struct Lights {
+    std::vector<Light*> list;
+    uint64_t made = 0; ///< how many were made this run; orders them by age
+};
 
-std::vector<Light*>& List()
-{
-    static std::vector<Light*> list;
-    return list;
-}
+Lights& All() { return Context::Current().Get<Lights>(); }
+
+std::vector<Light*>& List() { return All().list; }
 } // namespace
 
 Light::Light()
-    : order(++made)
+    : order(++All().made)
 {
 }
 

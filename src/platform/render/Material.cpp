@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/context/Context.h"
 #include "platform/core/Log.h"
 #include "platform/render/AssetRegistry.h"
 #include "platform/render/Shader.h"
@@ -11,8 +12,7 @@ namespace engine {
 namespace {
 AssetRegistry<Material>& Registry()
 {
-    static AssetRegistry<Material> registry;
-    return registry;
+    return Context::Current().Get<AssetRegistry<Material>>();
 }
 
 glm::vec4 DefaultVector(std::string_view property)

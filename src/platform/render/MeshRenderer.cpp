@@ -1,5 +1,6 @@
 #include "platform/render/MeshRenderer.h"
 
+#include "platform/context/Context.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/StaticBatch.h"
 #include "platform/scene/GameObject.h"
@@ -10,11 +11,11 @@ namespace engine {
 REGISTER_COMPONENT(MeshRenderer)
 
 namespace {
-std::vector<MeshRenderer*>& List()
-{
-    static std::vector<MeshRenderer*> list;
-    return list;
-}
+struct MeshRenderers {
+    std::vector<MeshRenderer*> list;
+};
+
+std::vector<MeshRenderer*>& List() { return Context::Current().Get<MeshRenderers>().list; }
 } // namespace
 
 void MeshRenderer::Reflect(Reflector& r)

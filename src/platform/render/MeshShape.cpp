@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/context/Context.h"
 #include "platform/core/Log.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Primitives.h"
@@ -38,7 +39,10 @@ std::shared_ptr<Mesh> MeshShape::Build(const std::string& where) const
         key += fmt::format("|{},{}|{},{}|{}|{},{},{},{}", arc.x, arc.y, values.x, values.y, marks, markColor.r,
             markColor.g, markColor.b, markColor.a);
     // Many objects share a few shapes (crates, posts, poles): one mesh serves them all.
-    static std::map<std::string, std::weak_ptr<Mesh>> cache;
+    struct SharedShapes {
+        std::map<std::string, std::weak_ptr<Mesh>> meshes;
+    };
+    std::map<std::string, std::weak_ptr<Mesh>>& cache = Context::Current().Get<SharedShapes>().meshes;
     if (auto it = cache.find(key); it != cache.end())
         if (auto cached = it->second.lock()) return cached;
     std::shared_ptr<Mesh> mesh;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/context/Context.h"
+
 namespace engine {
 
 namespace {
@@ -16,19 +18,23 @@ const QualitySettings::Level kLevels[QualitySettings::kLevelCount] = {
     { "Ultra", 4096, 150.0f, 4, 4 },
 };
 
-int current = 3;
-std::optional<float> distanceOverride;
+struct Quality {
+    int level = 3;
+    std::optional<float> distanceOverride;
+};
+
+Quality& State() { return Context::Current().Get<Quality>(); }
 } // namespace
 
-int QualitySettings::GetQualityLevel() { return current; }
+int QualitySettings::GetQualityLevel() { return State().level; }
 
 void QualitySettings::SetQualityLevel(int level, bool /*applyExpensiveChanges*/)
 {
-    current = std::clamp(level, 0, kLevelCount - 1);
-    distanceOverride.reset();
+    State().level = std::clamp(level, 0, kLevelCount - 1);
+    State().distanceOverride.reset();
 }
 
-const QualitySettings::Level& QualitySettings::Current() { return kLevels[current]; }
+const QualitySettings::Level& QualitySettings::Current() { return kLevels[State().level]; }
 const QualitySettings::Level& QualitySettings::LevelAt(int level)
 {
     return kLevels[std::clamp(level, 0, kLevelCount - 1)];
@@ -42,7 +48,7 @@ std::vector<std::string> QualitySettings::names()
     return list;
 }
 
-float QualitySettings::shadowDistance() { return distanceOverride.value_or(Current().shadowDistance); }
-void QualitySettings::SetShadowDistance(float metres) { distanceOverride = std::max(0.0f, metres); }
+float QualitySettings::shadowDistance() { return State().distanceOverride.value_or(Current().shadowDistance); }
+void QualitySettings::SetShadowDistance(float metres) { State().distanceOverride = std::max(0.0f, metres); }
 
 } // namespace engine

@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/context/Context.h"
+
 namespace engine {
 
 namespace {
-std::vector<std::pair<int, RenderOverlay*>>& Overlays()
-{
-    static std::vector<std::pair<int, RenderOverlay*>> overlays;
-    return overlays;
-}
+struct OverlayList {
+    std::vector<std::pair<int, RenderOverlay*>> list;
+};
+
+std::vector<std::pair<int, RenderOverlay*>>& Overlays() { return Context::Current().Get<OverlayList>().list; }
 } // namespace
 
 RenderOverlay::~RenderOverlay() { Unregister(this); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/context/Context.h"
 #include "platform/render/Cubemap.h"
 #include "platform/render/Material.h"
 
@@ -21,8 +22,7 @@ struct Settings {
 
 Settings& State()
 {
-    static Settings settings;
-    return settings;
+    return Context::Current().Get<Settings>();
 }
 } // namespace
 

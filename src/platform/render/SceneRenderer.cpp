@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/context/Context.h"
 #include "platform/core/Log.h"
 #include "platform/render/Cubemap.h"
 #include "platform/render/GraphicsDevice.h"
@@ -28,8 +29,15 @@
 namespace engine {
 
 namespace {
-SceneRenderer* current = nullptr;
-uint64_t lastViewToken = 0; ///< shared by every renderer: program ids outlive a renderer
+// What the renderers of one context share: GL program ids outlive a renderer, so the views
+// each program last had its uniforms set for are kept here.
+struct SharedRendererState {
+    SceneRenderer* current = nullptr;
+    uint64_t lastViewToken = 0;
+    std::unordered_map<unsigned, uint64_t> programViews;
+};
+
+SharedRendererState& Shared() { return Context::Current().Get<SharedRendererState>(); }
 
 constexpr int kMaxSpots = 4;
 
@@ -113,12 +121,12 @@ SceneRenderer::SceneRenderer()
     , shadowMap(std::make_unique<ShadowMap>())
     , frame(std::make_unique<Frame>())
 {
-    if (GraphicsDevice::Available()) current = this;
+    if (GraphicsDevice::Available()) Shared().current = this;
 }
 
 SceneRenderer::~SceneRenderer()
 {
-    if (current == this) current = nullptr;
+    if (Shared().current == this) Shared().current = nullptr;
     scene->Release();
     if (whiteTexture && GraphicsDevice::Available()) {
         glDeleteTextures(1, &whiteTexture);
@@ -130,7 +138,7 @@ SceneRenderer::~SceneRenderer()
     }
 }
 
-SceneRenderer* SceneRenderer::Current() { return GraphicsDevice::Available() ? current : nullptr; }
+SceneRenderer* SceneRenderer::Current() { return GraphicsDevice::Available() ? Shared().current : nullptr; }
 
 SceneRenderer::View SceneRenderer::MakeView(const Camera& camera, float aspect)
 {
@@ -174,7 +182,7 @@ void SceneRenderer::Collect(const View& view, std::vector<DrawItem>& opaque, std
             add(mesh, submesh.firstIndex, submesh.indexCount, material, model, bounds, renderer->receiveShadows);
         }
     }
-    static std::vector<std::pair<uint32_t, uint32_t>> ranges;
+    std::vector<std::pair<uint32_t, uint32_t>> ranges;
     for (StaticBatch* batch : StaticBatch::Active()) {
         const glm::mat4& model = batch->transform().localToWorld();
         for (const StaticBatch::Group& group : batch->Groups()) {
@@ -220,7 +228,7 @@ void SceneRenderer::CollectCasters(const Frustum& lightFrustum, uint32_t mask, s
             out.push_back({ mesh, submesh.firstIndex, submesh.indexCount, material, caster, model, 0.0f, false });
         }
     }
-    static std::vector<std::pair<uint32_t, uint32_t>> ranges;
+    std::vector<std::pair<uint32_t, uint32_t>> ranges;
     for (StaticBatch* batch : StaticBatch::Active()) {
         const glm::mat4& model = batch->transform().localToWorld();
         for (const StaticBatch::Group& group : batch->Groups()) {
@@ -487,7 +495,7 @@ void SceneRenderer::DrawSky(const View& view, const Frame& lights)
 
 void SceneRenderer::DrawItems(const std::vector<DrawItem>& items, const View& view, const Frame& lights)
 {
-    static std::unordered_map<unsigned, uint64_t> programViews;
+    std::unordered_map<unsigned, uint64_t>& programViews = Shared().programViews;
     unsigned program = 0;
     const int* locations = nullptr;
     const Material* material = nullptr;
@@ -565,7 +573,7 @@ void SceneRenderer::DrawView(const View& view, const Frame& lights, unsigned fra
     Camera::ClearFlags clearFlags, const glm::vec4& background, bool mirrored)
 {
     EnsureDefaults();
-    viewToken = ++lastViewToken;
+    viewToken = ++Shared().lastViewToken;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
     glEnable(GL_SCISSOR_TEST);

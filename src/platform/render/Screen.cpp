@@ -1,5 +1,7 @@
 #include "platform/render/Screen.h"
 
+#include "platform/context/Context.h"
+
 namespace engine {
 
 namespace {
@@ -13,8 +15,7 @@ struct ScreenState {
 };
 ScreenState& State()
 {
-    static ScreenState state;
-    return state;
+    return Context::Current().Get<ScreenState>();
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/context/Context.h"
 #include "platform/render/GraphicsDevice.h"
 #include "platform/render/ShaderSources.h"
 
@@ -76,8 +77,7 @@ struct Library {
 
 Library& Shaders()
 {
-    static Library library;
-    return library;
+    return Context::Current().Get<Library>();
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 #include <map>
 #include <tuple>
 
+#include "platform/context/Context.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
@@ -14,11 +15,11 @@ namespace engine {
 REGISTER_COMPONENT(StaticBatch)
 
 namespace {
-std::vector<StaticBatch*>& List()
-{
-    static std::vector<StaticBatch*> list;
-    return list;
-}
+struct StaticBatchs {
+    std::vector<StaticBatch*> list;
+};
+
+std::vector<StaticBatch*>& List() { return Context::Current().Get<StaticBatchs>().list; }
 } // namespace
 
 void StaticBatch::Reflect(Reflector& /*r*/) { }

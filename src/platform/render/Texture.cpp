@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/context/Context.h"
 #include "platform/core/Log.h"
 #include "platform/render/AssetRegistry.h"
 #include "platform/render/GraphicsDevice.h"
@@ -14,8 +15,7 @@ namespace engine {
 namespace {
 AssetRegistry<Texture>& Registry()
 {
-    static AssetRegistry<Texture> registry;
-    return registry;
+    return Context::Current().Get<AssetRegistry<Texture>>();
 }
 
 glm::vec4 ReadColor(const nlohmann::json& in, const char* key, const glm::vec4& fallback)

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/context/Context.h"
 #include "platform/core/JsonUtil.h"
 #include "platform/core/Log.h"
 
@@ -20,11 +21,11 @@ std::array<std::string, Layers::kCount> BuiltIn()
     return names;
 }
 
-std::array<std::string, Layers::kCount>& Names()
-{
-    static std::array<std::string, Layers::kCount> names = BuiltIn();
-    return names;
-}
+struct LayerNames {
+    std::array<std::string, Layers::kCount> names = BuiltIn();
+};
+
+std::array<std::string, Layers::kCount>& Names() { return Context::Current().Get<LayerNames>().names; }
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/context/Context.h"
 #include "platform/core/Log.h"
 #include "platform/time/Time.h"
 
@@ -53,8 +54,7 @@ RoutineScheduler::~RoutineScheduler()
 
 RoutineScheduler& RoutineScheduler::Main()
 {
-    static RoutineScheduler* const main = new RoutineScheduler;
-    return *main;
+    return Context::Current().Get<RoutineScheduler>();
 }
 
 RoutineId RoutineScheduler::Start(Routine routine, const void* owner)

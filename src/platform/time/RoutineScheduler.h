@@ -27,8 +27,8 @@ public:
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
-    /// The game's scheduler, the one components start their routines on and the application
-    /// ticks. Never destroyed, so components destroyed late at exit can still stop theirs.
+    /// The current context's scheduler, the one components start their routines on and the
+    /// application ticks. It goes with its context, after the context's scenes.
     static RoutineScheduler& Main();
 
     /// Runs `routine` up to its first wait and keeps it for `owner` (any address; StopAll takes

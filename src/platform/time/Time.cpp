@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/context/Context.h"
+
 namespace engine {
 
 namespace {
@@ -18,48 +20,53 @@ struct State {
     bool inFixedStep = false;
 };
 
-State state;
+State& Clock() { return Context::Current().Get<State>(); }
 
 } // namespace
 
-float Time::Delta() { return state.inFixedStep ? state.fixedStep : state.delta; }
+float Time::Delta()
+{
+    const State& clock = Clock();
+    return clock.inFixedStep ? clock.fixedStep : clock.delta;
+}
 
-float Time::RealDelta() { return state.realDelta; }
+float Time::RealDelta() { return Clock().realDelta; }
 
-float Time::Scale() { return state.scale; }
+float Time::Scale() { return Clock().scale; }
 
 void Time::SetScale(float scale)
 {
     assert(scale >= 0.0f && "Time::SetScale needs 0 or more (0 pauses the game); got a negative scale or NaN");
     // The negated test also catches NaN, which would poison every clock after it.
-    state.scale = !(scale >= 0.0f) ? 0.0f : scale;
+    Clock().scale = !(scale >= 0.0f) ? 0.0f : scale;
 }
 
-float Time::FixedStep() { return state.fixedStep; }
+float Time::FixedStep() { return Clock().fixedStep; }
 
-void Time::SetFixedStep(float seconds) { state.fixedStep = seconds; }
+void Time::SetFixedStep(float seconds) { Clock().fixedStep = seconds; }
 
-double Time::Now() { return state.now; }
+double Time::Now() { return Clock().now; }
 
-double Time::RealNow() { return state.realNow; }
+double Time::RealNow() { return Clock().realNow; }
 
-std::int64_t Time::Frame() { return state.frame; }
+std::int64_t Time::Frame() { return Clock().frame; }
 
 void Time::BeginFrame(float realSeconds)
 {
     assert(realSeconds >= 0.0f && "Time::BeginFrame needs the real seconds since the last frame, 0 or more");
     if (!(realSeconds >= 0.0f)) realSeconds = 0.0f;
-    ++state.frame;
-    state.realDelta = realSeconds;
-    state.realNow += realSeconds;
-    state.delta = std::min(realSeconds, kMaxDelta) * state.scale;
-    state.now += state.delta;
+    State& clock = Clock();
+    ++clock.frame;
+    clock.realDelta = realSeconds;
+    clock.realNow += realSeconds;
+    clock.delta = std::min(realSeconds, kMaxDelta) * clock.scale;
+    clock.now += clock.delta;
 }
 
-void Time::SetInFixedStep(bool inFixedStep) { state.inFixedStep = inFixedStep; }
+void Time::SetInFixedStep(bool inFixedStep) { Clock().inFixedStep = inFixedStep; }
 
-bool Time::InFixedStep() { return state.inFixedStep; }
+bool Time::InFixedStep() { return Clock().inFixedStep; }
 
-void Time::Reset() { state = State {}; }
+void Time::Reset() { Clock() = State {}; }
 
 } // namespace engine

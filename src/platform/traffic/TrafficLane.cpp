@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/context/Context.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Reflector.h"
 #include "platform/spline/Spline.h"
@@ -15,14 +16,15 @@ REGISTER_COMPONENT(TrafficLane)
 
 namespace {
 
-std::vector<TrafficLane*>& ActiveLanes()
-{
-    static std::vector<TrafficLane*> lanes;
-    return lanes;
-}
+struct LaneNetwork {
+    std::vector<TrafficLane*> active;
+    // Rises whenever the set of active lanes changes, so cached views of the network go stale.
+    uint64_t generation = 1;
+};
 
-// Rises whenever the set of active lanes changes, so cached views of the network go stale.
-uint64_t networkGeneration = 1;
+LaneNetwork& Network() { return Context::Current().Get<LaneNetwork>(); }
+
+std::vector<TrafficLane*>& ActiveLanes() { return Network().active; }
 
 } // namespace
 
@@ -41,7 +43,7 @@ void TrafficLane::OnActivate()
     auto& lanes = ActiveLanes();
     listSlot = static_cast<int>(lanes.size());
     lanes.push_back(this);
-    ++networkGeneration;
+    ++Network().generation;
 }
 
 void TrafficLane::OnDeactivate()
@@ -53,7 +55,7 @@ void TrafficLane::OnDeactivate()
         lanes.pop_back();
     }
     listSlot = -1;
-    ++networkGeneration;
+    ++Network().generation;
 }
 
 TrafficLane::~TrafficLane()
@@ -120,8 +122,8 @@ std::vector<TrafficLane*> TrafficLane::NextLanes() const
 
 const std::vector<ObjRef<TrafficLane>>& TrafficLane::Feeders() const
 {
-    if (feedersNetwork != networkGeneration) {
-        feedersNetwork = networkGeneration;
+    if (feedersNetwork != Network().generation) {
+        feedersNetwork = Network().generation;
         feeders.clear();
         for (TrafficLane* lane : ActiveLanes())
             for (const ObjRef<TrafficLane>& target : lane->next)
@@ -136,8 +138,8 @@ const std::vector<ObjRef<TrafficLane>>& TrafficLane::Feeders() const
 float TrafficLane::MergeZone(const TrafficLane& other) const
 {
     constexpr float kLongest = 60.0f;
-    if (mergeZonesNetwork != networkGeneration) {
-        mergeZonesNetwork = networkGeneration;
+    if (mergeZonesNetwork != Network().generation) {
+        mergeZonesNetwork = Network().generation;
         mergeZones.clear();
     }
     for (const auto& [id, zone] : mergeZones)

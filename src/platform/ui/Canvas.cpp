@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/context/Context.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/Reflector.h"
 #include "platform/ui/UiComponents.h"
@@ -12,10 +13,13 @@ namespace engine {
 REGISTER_COMPONENT(Canvas)
 
 namespace {
+struct ActiveCanvases {
+    std::vector<ObjRef<Canvas>> canvases;
+};
+
 std::vector<ObjRef<Canvas>>& Active()
 {
-    static std::vector<ObjRef<Canvas>> active;
-    return active;
+    return Context::Current().Get<ActiveCanvases>().canvases;
 }
 
 void ApplySubtree(GameObject& object)

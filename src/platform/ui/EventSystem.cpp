@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/context/Context.h"
 #include "platform/input/Input.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/DragHandler.h"
@@ -33,8 +34,7 @@ struct State {
 
 State& TheState()
 {
-    static State state;
-    return state;
+    return Context::Current().Get<State>();
 }
 
 template <class Handler> std::vector<Handler*> HandlersOn(GameObject& object)

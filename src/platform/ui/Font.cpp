@@ -15,6 +15,7 @@
 #include <stb/stb_truetype.h>
 #pragma GCC diagnostic pop
 
+#include "platform/context/Context.h"
 #include "platform/core/Log.h"
 
 namespace engine {
@@ -47,10 +48,19 @@ Font::Font(std::unique_ptr<Impl> impl)
 
 Font::~Font() = default;
 
+namespace {
+// Each face is read once a run, when a text first needs it.
+struct LoadedFonts {
+    std::array<std::unique_ptr<Font>, 4> fonts;
+    std::array<bool, 4> tried {};
+};
+} // namespace
+
 const Font* Font::Get(Style style)
 {
-    static std::array<std::unique_ptr<Font>, 4> fonts;
-    static std::array<bool, 4> tried {};
+    LoadedFonts& loaded = Context::Current().Get<LoadedFonts>();
+    auto& fonts = loaded.fonts;
+    auto& tried = loaded.tried;
     auto slot = static_cast<size_t>(style);
     if (!tried[slot]) {
         tried[slot] = true;

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "platform/context/Context.h"
 #include "platform/core/Log.h"
 #include "platform/ui/IconPainter.h"
 
@@ -119,8 +120,7 @@ struct Library {
 
 Library& TheLibrary()
 {
-    static Library library;
-    return library;
+    return Context::Current().Get<Library>();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <epoxy/gl.h>
 
+#include "platform/context/Context.h"
 #include "platform/core/Log.h"
 
 namespace engine {
@@ -15,8 +16,7 @@ constexpr int kPadding = 1; ///< empty pixels around each region so filtering do
 
 UiAtlas& UiAtlas::Main()
 {
-    static UiAtlas atlas;
-    return atlas;
+    return Context::Current().Get<UiAtlas>();
 }
 
 UiAtlas::UiAtlas()

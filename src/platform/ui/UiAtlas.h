@@ -41,6 +41,7 @@ public:
     void ReleaseGl(bool contextCurrent);
 
 private:
+    friend class Context; // one atlas a run, made by the run's context
     UiAtlas();
     std::optional<Region> TryPlace(int width, int height, const uint8_t* rgba);
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/context/Context.h"
 #include "platform/scene/Reflector.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiComponents.h"
@@ -11,10 +12,15 @@ namespace engine {
 REGISTER_COMPONENT(UiRect)
 
 namespace {
-uint64_t layoutVersion = 1;
+// Rises whenever any layout input changes, so every cached rectangle of the context goes stale.
+struct LayoutVersion {
+    uint64_t value = 1;
+};
+
+uint64_t& Version() { return Context::Current().Get<LayoutVersion>().value; }
 } // namespace
 
-void UiRect::InvalidateLayout() { ++layoutVersion; }
+void UiRect::InvalidateLayout() { ++Version(); }
 
 void UiRect::Reflect(Reflector& r)
 {
@@ -132,7 +138,7 @@ Rect UiRect::ParentArea() const
 
 Rect UiRect::rect() const
 {
-    if (cachedVersion == layoutVersion && cachedParent == transform().parent()) return cachedRect;
+    if (cachedVersion == Version() && cachedParent == transform().parent()) return cachedRect;
     glm::vec2 size;
     if (Canvas* own = ExactComponent<Canvas>(gameObject()); own && own->isRootCanvas())
         size = own->size();
@@ -140,7 +146,7 @@ Rect UiRect::rect() const
         size = (maxAnchor - minAnchor) * ParentArea().size() + delta;
     glm::vec2 corner = -pivotPoint * size;
     cachedRect = { corner.x, corner.y, size.x, size.y };
-    cachedVersion = layoutVersion;
+    cachedVersion = Version();
     cachedParent = transform().parent();
     return cachedRect;
 }

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/context/Context.h"
 #include "platform/core/JsonUtil.h"
 
 namespace engine {
@@ -49,8 +50,7 @@ tl::expected<void, std::string> ReadBool(const nlohmann::json& document, const c
 
 VehicleSettings& VehicleSettings::Get()
 {
-    static VehicleSettings settings;
-    return settings;
+    return Context::Current().Get<VehicleSettings>();
 }
 
 void VehicleSettings::Reset() { Get() = VehicleSettings {}; }

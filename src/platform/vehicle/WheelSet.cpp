@@ -166,11 +166,11 @@ void WheelSet::Springs(Rigidbody& chassis, float dt)
         float pointMass = 1.0f / InverseMass(contact.point, contact.normal);
         // The mass the spring carries is the load it held a moment ago: then it settles at
         // load / stiffness exactly, whatever the step.
-        float carried = wheel->load / std::max(glm::length(Physics::gravity), 1.0f);
+        float carried = wheel->load / std::max(glm::length(Physics::Gravity()), 1.0f);
         float mass = Math::Clamp(carried, 0.1f * pointMass / static_cast<float>(grounded), pointMass);
         // The world adds this substep's gravity after the wheels; the spring has to see it
         // coming, or it would settle lower than the load asks.
-        float falling = closing - glm::dot(Physics::gravity, contact.normal) * dt;
+        float falling = closing - glm::dot(Physics::Gravity(), contact.normal) * dt;
         float impulse = wheel->Runtime().GetSuspension().Impulse(wheel->compression, falling, mass, dt);
         // The bump stop: the wheel may close at most to full travel within the substep, and
         // an overshoot is taken back.

@@ -53,9 +53,8 @@ TEST(AudioSubsystem, AHeadlessGameOpensNoDeviceAndItsSourcesStillRun)
         {"name": "Stick", "components": [{"type": "AudioSource", "clip": "LeverClick"}]}]}]},
       {"name": "Camera", "components": [{"type": "AudioListener"}]}
     ]})");
-    std::filesystem::path previousAssets = engine::Paths::AssetDir();
-    engine::Paths::SetAssetDir(folder / "assets");
     AppOptions options;
+    options.assetDir = folder / "assets";
     options.headless = true;
     options.dt = 0.02f;
     options.frames = 1000;
@@ -76,7 +75,6 @@ TEST(AudioSubsystem, AHeadlessGameOpensNoDeviceAndItsSourcesStillRun)
         EXPECT_FALSE(stick->isPlaying()) << "the click is over";
         app.Finish();
     }
-    engine::Paths::SetAssetDir(previousAssets);
 }
 
 } // namespace

@@ -119,7 +119,7 @@ TEST_F(ColliderTest, AColliderMovesWithTheNearestBodyAboveIt)
     // Moved under the truck, the loose box becomes part of the truck's shape.
     loose->transform().SetParent(&truck->transform());
     EXPECT_EQ(loose->attachedRigidbody(), truckBody);
-    engine::Physics::gravity = { 0, 0, 0 };
+    engine::Physics::SetGravity(glm::vec3 { 0, 0, 0 });
     auto hit = engine::Physics::Raycast({ 0, 20, 0 }, { 0, -1, 0 });
     ASSERT_TRUE(hit.has_value());
     EXPECT_EQ(hit->collider, loose);

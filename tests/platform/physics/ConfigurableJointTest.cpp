@@ -30,7 +30,7 @@ protected:
     /// pitch within ±10°, roll within ±2°. No gravity.
     ConfigurableJoint* FifthWheel()
     {
-        engine::Physics::gravity = { 0, 0, 0 };
+        engine::Physics::SetGravity(glm::vec3 { 0, 0, 0 });
         truck = Crate("Truck", { 0, 0, 0 }, { 2, 1, 4 }, 8000.0f);
         truck->SetKinematic(true);
         trailer = Crate("Trailer", { 0, 0, -5 }, { 2, 1, 6 }, 20000.0f);
@@ -79,7 +79,7 @@ TEST_P(JointHoldTest, HoldsTheAnchorsTogetherWithoutDrift)
         break;
     }
     case Load::Tumble: {
-        engine::Physics::gravity = { 0, 0, 0 };
+        engine::Physics::SetGravity(glm::vec3 { 0, 0, 0 });
         Rigidbody* front = Crate("Front", { 0, 0, 0 }, { 2, 1, 1 }, 100.0f);
         Rigidbody* back = Crate("Back", { 3, 0, 0 }, { 2, 1, 1 }, 1000.0f);
         joint = Hitch(back, front, { -1.5f, 0, 0 });
@@ -183,7 +183,7 @@ class JointAttachTest : public ConfigurableJointTest, public ::testing::WithPara
 TEST_P(JointAttachTest, AttachingTakesTheBodiesAsTheyAreWithoutSnapping)
 {
     const AttachCase& c = GetParam();
-    engine::Physics::gravity = { 0, 0, 0 };
+    engine::Physics::SetGravity(glm::vec3 { 0, 0, 0 });
     // The trailer rides above the truck (no overlap at any angle), hitched 1 m above its rear end.
     Rigidbody* cab = Crate("Truck", { 0, 0, 0 }, { 2, 1, 4 }, 8000.0f);
     Rigidbody* box = Crate("Trailer", { 0, 1.5f, -6 }, { 2, 1, 8 }, 20000.0f);
@@ -237,7 +237,7 @@ class JointDriveTest : public ConfigurableJointTest, public ::testing::WithParam
 TEST_P(JointDriveTest, DrivesSwayTheCabBackToRest)
 {
     const DriveCase& c = GetParam();
-    engine::Physics::gravity = { 0, 0, 0 };
+    engine::Physics::SetGravity(glm::vec3 { 0, 0, 0 });
     Rigidbody* chassis = Crate("Chassis", { 0, 0, 0 }, { 2, 1, 6 }, 8000.0f);
     chassis->SetKinematic(true);
     Rigidbody* cab = Crate("Head", { 0, 2, 2 }, { 2, 2, 2 }, 50.0f);
@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(Drives, JointDriveTest,
 
 TEST_F(ConfigurableJointTest, MovingTheConnectedAnchorPullsTheBodyThere)
 {
-    engine::Physics::gravity = { 0, 0, 0 };
+    engine::Physics::SetGravity(glm::vec3 { 0, 0, 0 });
     Rigidbody* front = Crate("Front", { 0, 0, 0 }, { 1, 1, 1 }, 1000.0f);
     front->SetKinematic(true);
     Rigidbody* back = Crate("Back", { 0, 0, -5 }, { 1, 1, 4 }, 1000.0f);
@@ -351,7 +351,7 @@ TEST_F(ConfigurableJointTest, AWaitingKinematicTrailerIsPlacedFreelyThenCoupledA
 
 TEST_F(ConfigurableJointTest, FieldsLoadFromASceneDocument)
 {
-    engine::Physics::gravity = { 0, 0, 0 };
+    engine::Physics::SetGravity(glm::vec3 { 0, 0, 0 });
     Build(R"([
       {"name": "Truck", "components": [{"type": "Rigidbody", "mass": 8000}, {"type": "BoxCollider", "size": [2, 1, 6]}],
        "children": [{"name": "Chassis", "children": [

@@ -10,7 +10,7 @@ namespace {
 
 class ContactTrackerTest : public physics_test::PhysicsFixture {
 protected:
-    ContactTrackerTest() { engine::Physics::gravity = { 0, 0, 0 }; }
+    ContactTrackerTest() { engine::Physics::SetGravity(glm::vec3 { 0, 0, 0 }); }
 };
 
 struct SpeedCase {
@@ -72,7 +72,7 @@ TEST_F(ContactTrackerTest, TwoMovingBodiesMeetAtTheSumOfTheirSpeeds)
 
 TEST_F(ContactTrackerTest, ABodyComingToRestBeginsItsContactOnce)
 {
-    engine::Physics::gravity = { 0, -9.81f, 0 };
+    engine::Physics::SetGravity(glm::vec3 { 0, -9.81f, 0 });
     engine::BoxCollider* ground = StaticBox("Ground", { 0, -0.5f, 0 }, { 20, 1, 20 });
     auto* groundLog = ground->gameObject().Add<ReportRecorder>();
     engine::Rigidbody* crate = Crate("Crate", { 0, 1.5f, 0 }, { 1, 1, 1 }, 50.0f);
@@ -128,7 +128,7 @@ TEST_F(ContactTrackerTest, LayersThatIgnoreEachOtherPassThrough)
 
 TEST_F(ContactTrackerTest, AChildOnAnIgnoredLayerDoesNotTouchWhileItsSiblingsDo)
 {
-    engine::Physics::gravity = { 0, -9.81f, 0 };
+    engine::Physics::SetGravity(glm::vec3 { 0, -9.81f, 0 });
     engine::BoxCollider* ground = StaticBox("Ground", { 0, -0.5f, 0 }, { 20, 1, 20 });
     ground->gameObject().SetLayer(8);
     engine::GameObject* rig = Object("Rig", { 0, 2, 0 });

@@ -62,14 +62,14 @@ protected:
     PhysicsFixture()
     {
         engine::Time::Reset();
-        engine::Physics::gravity = { 0.0f, -9.81f, 0.0f };
+        engine::Physics::SetGravity(glm::vec3 { 0.0f, -9.81f, 0.0f });
         engine::Physics::ResetLayerCollisions();
         engine::PhysicsWorld::Instance().SetSettings(engine::PhysicsSettings {});
     }
     ~PhysicsFixture() override
     {
         scene.reset();
-        engine::Physics::gravity = { 0.0f, -9.81f, 0.0f };
+        engine::Physics::SetGravity(glm::vec3 { 0.0f, -9.81f, 0.0f });
         engine::Physics::ResetLayerCollisions();
         engine::PhysicsWorld::Instance().SetSettings(engine::PhysicsSettings {});
         EXPECT_EQ(engine::PhysicsWorld::Instance().BodyCount(), 0u) << "a body outlived its scene";

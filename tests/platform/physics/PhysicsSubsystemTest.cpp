@@ -16,20 +16,9 @@ namespace {
 
 class PhysicsSubsystemTest : public physics_test::PhysicsFixture {
 protected:
-    PhysicsSubsystemTest()
-    {
-        previousAssets = engine::Paths::AssetDir();
-        engine::Paths::SetAssetDir(assets.Path());
-    }
-    ~PhysicsSubsystemTest() override
-    {
-        engine::SceneManager::UnloadAll();
-        engine::Paths::SetAssetDir(previousAssets);
-        engine::Time::Reset();
-    }
+    PhysicsSubsystemTest() { engine::Paths::SetAssetDir(assets.Path()); }
 
     testing_support::TempDir assets;
-    std::filesystem::path previousAssets;
 };
 
 struct ClockCase {
@@ -43,7 +32,7 @@ class PhysicsSubsystemClockTest : public PhysicsSubsystemTest, public ::testing:
 
 TEST_P(PhysicsSubsystemClockTest, StepsByTheFixedStepOnlyWhileTimeRuns)
 {
-    engine::Physics::gravity = { 0, 0, 0 };
+    engine::Physics::SetGravity(glm::vec3 { 0, 0, 0 });
     engine::Rigidbody* ball = Ball("Ball", { 0, 0, 0 });
     ball->SetVelocity({ 1, 0, 0 });
     engine::Time::SetScale(GetParam().scale);
@@ -72,6 +61,7 @@ TEST_F(PhysicsSubsystemTest, AHeadlessRunDropsACrateOntoTheGround)
     options.dt = 1.0f / 60.0f;
     options.scene = "Drop";
     options.dataDir = data.Path();
+    options.assetDir = assets.Path();
     engine::Application app(options);
     ASSERT_TRUE(app.Start());
     for (int frame = 0; frame < 150; ++frame)
@@ -122,7 +112,7 @@ TEST_F(PhysicsSubsystemTest, TheConfigurationTakesEffect)
     auto file = assets.Write("config/physics.json", R"({"gravity": [0, -5, 0], "maxSubstep": 0.005,
         "solverIterations": 30, "ignoreLayerCollisions": [["Upgrade", "Default"]]})");
     ASSERT_TRUE(PhysicsSubsystem::LoadConfig(file));
-    EXPECT_EQ(engine::Physics::gravity, glm::vec3(0, -5, 0));
+    EXPECT_EQ(engine::Physics::Gravity(), glm::vec3(0, -5, 0));
     EXPECT_FLOAT_EQ(engine::PhysicsWorld::Instance().Settings().maxSubstep, 0.005f);
     EXPECT_EQ(engine::PhysicsWorld::Instance().Settings().solverIterations, 30);
     EXPECT_TRUE(engine::Physics::GetIgnoreLayerCollision(17, 0));

@@ -26,7 +26,7 @@ class PhysicsTest : public physics_test::PhysicsFixture {
 protected:
     PhysicsTest()
     {
-        engine::Physics::gravity = { 0, 0, 0 };
+        engine::Physics::SetGravity(glm::vec3 { 0, 0, 0 });
         TriggerBox("Zone", { 3, 0, 0 }, { 1, 4, 4 });
         StaticBox("Near", { 5, 0, 0 }, { 1, 1, 1 })->gameObject().SetLayer(8);
         StaticBox("Mid", { 10, 0, 0 }, { 1, 1, 1 })->gameObject().SetLayer(9);

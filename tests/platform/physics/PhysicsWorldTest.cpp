@@ -31,7 +31,7 @@ TEST_P(PhysicsWorldSubstepTest, AStepIsCutIntoEqualSubstepsNoLongerThanTheSettin
     engine::PhysicsSettings settings;
     settings.maxSubstep = GetParam().maxSubstep;
     PhysicsWorld::Instance().SetSettings(settings);
-    engine::Physics::gravity = { 0, 0, 0 };
+    engine::Physics::SetGravity(glm::vec3 { 0, 0, 0 });
     Rigidbody* ball = Ball("Ball", { 0, 0, 0 });
     ball->SetVelocity({ 10, 0, 0 });
     PhysicsWorld::Instance().Step(GetParam().fixedStep);
@@ -73,7 +73,7 @@ TEST_F(PhysicsWorldTest, ActionsRunInEverySubstepAndSeeTheWorldAsItIs)
             groundBelow.push_back(hit ? hit->distance : -1.0f);
         }
     } thruster;
-    engine::Physics::gravity = { 0, 0, 0 };
+    engine::Physics::SetGravity(glm::vec3 { 0, 0, 0 });
     StaticBox("Ground", { 0, -0.5f, 0 }, { 100, 1, 100 });
     Rigidbody* body = Crate("Sled", { 0, 3, 0 }, { 1, 1, 1 }, 2.0f);
     body->gameObject().SetLayer(2); // the rays should see the ground, not the sled
@@ -96,7 +96,7 @@ TEST_F(PhysicsWorldTest, ActionsRunInEverySubstepAndSeeTheWorldAsItIs)
 TEST_F(PhysicsWorldTest, ABodyInsideABodyKeepsItsPlaceOnItsParent)
 {
     // The cab's body sits below the truck's in the tree; the truck is written first.
-    engine::Physics::gravity = { 0, 0, 0 };
+    engine::Physics::SetGravity(glm::vec3 { 0, 0, 0 });
     engine::GameObject* truck = Object("Truck", { 0, 0, 0 });
     auto* truckBody = truck->Add<Rigidbody>();
     truckBody->SetMass(8000.0f);

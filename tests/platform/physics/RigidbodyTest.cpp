@@ -74,7 +74,7 @@ TEST_F(RigidbodyTest, GravityCanBeOffForOneBodyOrChangedForAll)
     EXPECT_NEAR(floating->transform().position().y, 5.0f, 1e-4f);
     EXPECT_LT(falling->transform().position().y, 4.0f);
 
-    engine::Physics::gravity = { 0, 0, 0 };
+    engine::Physics::SetGravity(glm::vec3 { 0, 0, 0 });
     falling->SetVelocity({ 0, 0, 0 });
     float before = falling->transform().position().y;
     Step(25);
@@ -91,7 +91,7 @@ class RigidbodyForceTest : public RigidbodyTest, public ::testing::WithParamInte
 
 TEST_P(RigidbodyForceTest, ForceModesChangeTheVelocityByTheirRules)
 {
-    engine::Physics::gravity = { 0, 0, 0 };
+    engine::Physics::SetGravity(glm::vec3 { 0, 0, 0 });
     Rigidbody* body = Ball("Pushed", { 0, 0, 0 }, 0.5f, 2.0f);
     body->SetAngularDrag(0.0f);
     Step();
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, RigidbodyForceTest,
 
 TEST_F(RigidbodyTest, AForceOffTheCentreTurnsTheBody)
 {
-    engine::Physics::gravity = { 0, 0, 0 };
+    engine::Physics::SetGravity(glm::vec3 { 0, 0, 0 });
     Rigidbody* body = Crate("Pushed", { 0, 0, 0 }, { 2, 1, 1 }, 3.0f);
     Step();
     // Pushing the right end forward turns the front towards the left: a negative turn about +y.
@@ -161,7 +161,7 @@ TEST_F(RigidbodyTest, KinematicBodiesFollowTheirTransformAndPushDynamicOnes)
 
 TEST_F(RigidbodyTest, MovingTheTransformOfADynamicBodyPlacesItAndKeepsItsVelocity)
 {
-    engine::Physics::gravity = { 0, 0, 0 };
+    engine::Physics::SetGravity(glm::vec3 { 0, 0, 0 });
     Rigidbody* body = Ball("Runner", { 0, 0, 0 });
     body->SetVelocity({ 5, 0, 0 });
     Step(5);
@@ -208,7 +208,7 @@ TEST_F(RigidbodyTest, SleepHoldsABodyUntilItIsWokenOrTouched)
 
 TEST_F(RigidbodyTest, TheCentreOfMassFollowsTheCollidersUntilItIsSet)
 {
-    engine::Physics::gravity = { 0, 0, 0 };
+    engine::Physics::SetGravity(glm::vec3 { 0, 0, 0 });
     engine::GameObject* rig = Object("Rig", { 10, 0, 0 });
     auto* body = rig->Add<Rigidbody>();
     body->SetMass(30.0f);
@@ -240,7 +240,7 @@ TEST_F(RigidbodyTest, TheCentreOfMassFollowsTheCollidersUntilItIsSet)
 
 TEST_F(RigidbodyTest, TheInertiaComesFromTheShape)
 {
-    engine::Physics::gravity = { 0, 0, 0 };
+    engine::Physics::SetGravity(glm::vec3 { 0, 0, 0 });
     Rigidbody* bar = Crate("Bar", { 0, 0, 0 }, { 2, 1, 1 }, 30.0f);
     engine::GameObject* turned = Object("Turned", { 5, 0, 0 });
     auto* turnedBody = turned->Add<Rigidbody>();
@@ -267,7 +267,7 @@ TEST_F(RigidbodyTest, TheInertiaComesFromTheShape)
 
 TEST_F(RigidbodyTest, FieldsLoadFromASceneDocument)
 {
-    engine::Physics::gravity = { 0, 0, 0 };
+    engine::Physics::SetGravity(glm::vec3 { 0, 0, 0 });
     auto roots = Build(R"([
       {"name": "Loaded", "position": [0, 2, 0],
        "components": [

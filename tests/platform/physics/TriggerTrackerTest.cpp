@@ -15,7 +15,7 @@ namespace {
 
 class TriggerTrackerTest : public physics_test::PhysicsFixture {
 protected:
-    TriggerTrackerTest() { engine::Physics::gravity = { 0, 0, 0 }; }
+    TriggerTrackerTest() { engine::Physics::SetGravity(glm::vec3 { 0, 0, 0 }); }
 
     /// A 2 m trigger cube at the origin and a ball, each with a recorder.
     void Place(const glm::vec3& ballAt, float ballRadius = 0.5f)

@@ -39,7 +39,7 @@ protected:
         engine::Time::Reset();
         engine::VehicleSettings::Reset();
         engine::VehicleSettings::Get().controllerType = engine::ControllerType::Touch;
-        engine::Physics::gravity = { 0.0f, -9.81f, 0.0f };
+        engine::Physics::SetGravity(glm::vec3 { 0.0f, -9.81f, 0.0f });
         engine::PhysicsWorld::Instance().SetSettings(engine::PhysicsSettings {});
     }
     ~TruckRig() override
