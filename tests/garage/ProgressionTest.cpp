@@ -12,8 +12,11 @@
 #include <gtest/gtest.h>
 
 #include "data/Custom.h"
-#include "data/RvTools.h"
 #include "garage/TruckList.h"
+#include "jobs/Achievements.h"
+#include "jobs/DriverLevel.h"
+#include "jobs/JobOffer.h"
+#include "jobs/JobPayout.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Templates.h"
 #include "world/map/CityDestinations.h"
@@ -67,7 +70,7 @@ public:
         uint32_t seed)
         : catalogue(catalogue)
         , board(board)
-        , parkingBonus(parkByDriving ? 100.0f : 0.0f)
+        , parkByDriving(parkByDriving)
         , random(seed)
     {
         owned.insert(std::string(Custom::kStartingTruck));
@@ -94,9 +97,7 @@ public:
     std::vector<Job> DrawBoard()
     {
         const std::vector<Destination>& destinations = board.at(city);
-        int32_t k = 0;
-        for (const TruckList::Truck& trailer : catalogue.Trailers)
-            if (trailer.Level <= level) ++k;
+        const int32_t k = JobOffer::TrailersAllowed(catalogue.Trailers, level);
         std::vector<int32_t> draws;
         for (size_t i = 0; i <= destinations.size(); ++i) {
             int32_t value = Below(k);
@@ -107,9 +108,9 @@ public:
         std::vector<Job> jobs;
         for (size_t i = 0; i < destinations.size(); ++i) {
             const TruckList::Truck& trailer = catalogue.Trailers.at(static_cast<size_t>(draws[i + 1]));
+            // The rate in [8, 12.1] from this career's own numbers rather than the shared source.
             const float r = 8.0f + 4.1f * Unit();
-            const float km = static_cast<float>(destinations[i].km);
-            const float reward = r * km + r * km * (static_cast<float>(trailer.Level) / 50.0f);
+            const float reward = JobOffer::Reward(destinations[i].km, trailer.Level, r);
             jobs.push_back({ &trailer, &destinations[i], reward });
         }
         return jobs;
@@ -126,22 +127,15 @@ public:
             : *allowed.at(static_cast<size_t>(Below(static_cast<int32_t>(allowed.size()))));
         ++this->jobs;
         city = job.destination->to;
-        const float total = job.reward + parkingBonus;
-        money += total;
-        earned += total;
+        const JobPayout payout = JobPayout::For(job.reward, 1.0f, !parkByDriving);
+        money += payout.Money();
+        earned += payout.Money();
         // The distance added is the job's Km plus a whole number in [-10, 9].
         distance += static_cast<float>(job.destination->km + Below(20) - 10);
-        // The threshold held before the pay-out applies to every level gained at once.
-        const int32_t gained = static_cast<int32_t>(parkingBonus + job.reward / 6.0f);
-        const int32_t threshold = RvTools::XpToLevelUp(level);
-        const int32_t sum = xp + gained;
         const int32_t before = level;
-        if (sum / threshold >= 1) {
-            level += sum / threshold;
-            xp = sum % threshold;
-        } else {
-            xp = sum;
-        }
+        const DriverLevel after = DriverLevel::AfterGaining(level, xp, payout.WholeXp());
+        level = after.level;
+        xp = after.xp;
         for (int32_t reached = before + 1; reached <= level; ++reached)
             Note("level " + std::to_string(reached));
         CheckAchievements();
@@ -181,27 +175,9 @@ public:
 
     void CheckAchievements()
     {
-        struct Achievement {
-            const char* id;
-            double value;
-            double threshold;
-        };
-        const Achievement achievements[] = {
-            // id, value, threshold
-            { "ontheroad", static_cast<double>(jobs), 1 },
-            { "enthusiastic", static_cast<double>(jobs), 20 },
-            { "workaholic", static_cast<double>(jobs), 50 },
-            { "newbiedriver", distance, 1000 },
-            { "traveler2", distance, 5000 },
-            { "kingoftheroads", distance, 10000 },
-            { "beginner", static_cast<double>(level), 3 },
-            { "trucker2", static_cast<double>(level), 7 },
-            { "expert", static_cast<double>(level), 12 },
-            { "businessman", earned, 200000 },
-            { "wealthy", earned, 500000 },
-        };
-        for (const Achievement& a : achievements)
-            if (a.value >= a.threshold) Note(std::string("achievement ") + a.id);
+        const Achievements::Statistics statistics { jobs, distance, level, earned };
+        for (const Achievements::Achievement* a : Achievements::Reached(statistics))
+            Note("achievement " + std::string(a->id));
     }
 
     // Records the first time only.
@@ -217,7 +193,7 @@ public:
 
     const TruckList& catalogue;
     const std::map<std::string, std::vector<Destination>>& board;
-    const float parkingBonus;
+    const bool parkByDriving;
     std::mt19937 random;
     std::vector<TruckList::Truck> trucksByPrice;
     std::set<std::string> owned;

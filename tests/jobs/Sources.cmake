@@ -1,5 +1,9 @@
 target_sources(longhaul_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/AchievementsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DeliverAreaTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriverLevelTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/JobOfferTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/JobPayoutTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LoadMapTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OpenJobListTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RepairAndGasTest.cpp
