@@ -20,17 +20,7 @@ namespace testing_support {
 struct DrivingState {
     DrivingState()
     {
-        engine::Time::Reset();
-        engine::Input::Reset();
-        engine::VehicleSettings::Reset();
         (void)engine::Layers::LoadConfig(engine::Paths::Asset("config/layers.json"));
-    }
-    ~DrivingState()
-    {
-        engine::Templates::Clear();
-        engine::Input::Reset();
-        engine::VehicleSettings::Reset();
-        engine::Layers::Reset();
     }
 
     /// Call once the test's scene is gone: nothing of it may be left in the physics or the clock.

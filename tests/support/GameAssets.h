@@ -12,13 +12,7 @@ namespace testing_support {
 struct GameAssets {
     GameAssets()
     {
-        engine::Templates::Clear();
         EXPECT_TRUE(engine::Layers::LoadConfig(engine::Paths::Asset("config/layers.json")));
-    }
-    ~GameAssets()
-    {
-        engine::Templates::Clear();
-        engine::Layers::Reset();
     }
 };
 

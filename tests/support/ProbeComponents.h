@@ -3,18 +3,19 @@
 #include <string>
 #include <vector>
 
+#include "platform/context/Context.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/ObjRef.h"
 #include "platform/scene/Reflector.h"
 
 namespace testing_support {
 
-/// Every lifecycle step of every Probe, as "object:step", in the order they happened.
-inline std::vector<std::string>& ProbeLog()
-{
-    static std::vector<std::string> log;
-    return log;
-}
+/// Every lifecycle step of every Probe of the current context, as "object:step", in the order
+/// they happened.
+struct ProbeSteps {
+    std::vector<std::string> steps;
+};
+inline std::vector<std::string>& ProbeLog() { return engine::Context::Current().Get<ProbeSteps>().steps; }
 
 /// Writes its lifecycle steps to ProbeLog; carries a few fields of each reflected kind.
 class Probe : public engine::Component {

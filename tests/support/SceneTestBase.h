@@ -9,14 +9,9 @@
 
 namespace testing_support {
 
-/// A live scene, a clean probe log and a clean clock for each test.
+/// A live scene for each test, stepped in the application's frame order.
 class SceneTestBase : public ::testing::Test {
 protected:
-    SceneTestBase()
-    {
-        ProbeLog().clear();
-        engine::Time::Reset();
-    }
     ~SceneTestBase() override
     {
         scene.reset();

@@ -59,19 +59,9 @@ class PhysicsFixture : public ::testing::Test {
 protected:
     static constexpr float kStep = 0.02f;
 
-    PhysicsFixture()
-    {
-        engine::Time::Reset();
-        engine::Physics::SetGravity(glm::vec3 { 0.0f, -9.81f, 0.0f });
-        engine::Physics::ResetLayerCollisions();
-        engine::PhysicsWorld::Instance().SetSettings(engine::PhysicsSettings {});
-    }
     ~PhysicsFixture() override
     {
         scene.reset();
-        engine::Physics::SetGravity(glm::vec3 { 0.0f, -9.81f, 0.0f });
-        engine::Physics::ResetLayerCollisions();
-        engine::PhysicsWorld::Instance().SetSettings(engine::PhysicsSettings {});
         EXPECT_EQ(engine::PhysicsWorld::Instance().BodyCount(), 0u) << "a body outlived its scene";
         EXPECT_EQ(engine::PhysicsWorld::Instance().ColliderCount(), 0u) << "a collider outlived its scene";
     }

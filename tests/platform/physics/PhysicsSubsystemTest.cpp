@@ -88,7 +88,6 @@ TEST_P(PhysicsSubsystemConfigTest, TheConfigurationFileSetsWhatItCanAndSaysWhatI
     engine::LogCapture capture;
     EXPECT_EQ(PhysicsSubsystem::LoadConfig(file), GetParam().read);
     EXPECT_EQ(capture.Count("physics:"), GetParam().complaints);
-    engine::Layers::Reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, PhysicsSubsystemConfigTest,
@@ -118,7 +117,6 @@ TEST_F(PhysicsSubsystemTest, TheConfigurationTakesEffect)
     EXPECT_TRUE(engine::Physics::GetIgnoreLayerCollision(17, 0));
     Step();
     EXPECT_EQ(engine::PhysicsWorld::Instance().LastSubsteps(), 4);
-    engine::Layers::Reset();
 }
 
 } // namespace

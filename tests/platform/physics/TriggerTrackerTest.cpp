@@ -301,7 +301,6 @@ TEST_F(TriggerTrackerTest, AThrowingReceiverIsLoggedAndTheOthersStillHear)
 TEST_F(TriggerTrackerTest, UnloadingASceneIsNotLeavingItsVolumes)
 {
     testing_support::TempDir assets;
-    std::filesystem::path previousAssets = engine::Paths::AssetDir();
     engine::Paths::SetAssetDir(assets.Path());
     assets.Write("scenes/Zone.json", R"({"objects": [
       {"name": "City", "components": [{"type": "BoxCollider", "isTrigger": true, "size": [10, 10, 10]}]},
@@ -325,7 +324,6 @@ TEST_F(TriggerTrackerTest, UnloadingASceneIsNotLeavingItsVolumes)
     EXPECT_EQ(exitsSeen, 0);
     Step();
     engine::SceneManager::UnloadAll();
-    engine::Paths::SetAssetDir(previousAssets);
 }
 
 } // namespace

@@ -56,18 +56,11 @@ protected:
             FAIL() << "the offscreen run failed (status " << exitStatus << "); an offscreen GL driver is needed:\n"
                    << picture->output;
         }
-        engine::Screen::Reset();
-        engine::Templates::Clear();
         (void)engine::Layers::LoadConfig(engine::Paths::Asset("config/layers.json"));
         world = engine::Templates::Load("Checks/RenderWorld");
         ASSERT_NE(world, nullptr);
         camera = world->Find("Main Camera")->Get<engine::Camera>();
         ASSERT_NE(camera, nullptr);
-    }
-    void TearDown() override
-    {
-        engine::Templates::Clear();
-        engine::Layers::Reset();
     }
 
     /// Where a world point shows in the picture.
@@ -177,7 +170,6 @@ TEST(RenderSubsystem, QuitsOnTheWindowsCloseAndPassesEventsOn)
     ASSERT_TRUE(shot.Load(options.screenshot));
     EXPECT_EQ(shot.width, 640);
     EXPECT_EQ(shot.height, 400);
-    engine::Screen::Reset();
 }
 
 TEST(RenderSubsystem, HeadlessRunsMakeNoWindow)

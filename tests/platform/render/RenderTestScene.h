@@ -21,8 +21,6 @@ class RenderTestScene : public SceneTestBase {
 protected:
     RenderTestScene()
     {
-        engine::Screen::Reset();
-        engine::RenderSettings::Reset();
         engine::QualitySettings::SetQualityLevel(3);
         engine::Layers::SetName(8, "Road");
         engine::Layers::SetName(15, "Vdx");
@@ -30,8 +28,6 @@ protected:
     ~RenderTestScene() override
     {
         scene.reset();
-        engine::RenderSettings::Reset();
-        engine::Layers::Reset();
     }
 
     /// Builds `text` (a list of nodes) into the scene and activates it.

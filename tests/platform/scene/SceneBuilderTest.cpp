@@ -22,24 +22,18 @@ class SceneBuilderTest : public testing_support::SceneTestBase {
 protected:
     SceneBuilderTest()
     {
-        previousAssets = engine::Paths::AssetDir();
         engine::Paths::SetAssetDir(assets.Path());
-        engine::Templates::Clear();
         engine::Layers::SetName(8, "Road");
     }
     ~SceneBuilderTest() override
     {
         scene.reset();
-        engine::Templates::Clear();
-        engine::Paths::SetAssetDir(previousAssets);
-        engine::Layers::Reset();
     }
 
     /// Builds `text` (a list of nodes) into the test scene and activates it.
     std::vector<GameObject*> Build(const std::string& text) { return testing_support::BuildDocument(*scene, text); }
 
     testing_support::TempDir assets;
-    std::filesystem::path previousAssets;
 };
 
 TEST_F(SceneBuilderTest, NodesBecomeObjectsWithFieldsAndReferences)

@@ -24,21 +24,11 @@ class SceneManagerTest : public ::testing::Test {
 protected:
     SceneManagerTest()
     {
-        previousAssets = engine::Paths::AssetDir();
         engine::Paths::SetAssetDir(assets.Path());
-        engine::Time::Reset();
-        ProbeLog().clear();
         assets.Write("scenes/Welcome.json", R"({"objects": [{"name": "Bg", "components": [{"type": "Probe"}]}]})");
         assets.Write("scenes/Main.json", R"({"objects": [{"name": "Truck", "components": [{"type": "Probe"}]},
             {"name": "Map", "children": [{"name": "Cities"}]}]})");
     }
-    ~SceneManagerTest() override
-    {
-        SceneManager::UnloadAll();
-        engine::Templates::Clear();
-        engine::Paths::SetAssetDir(previousAssets);
-    }
-
     /// The parts of a frame that scene changes depend on.
     static void Frame()
     {
@@ -53,7 +43,6 @@ protected:
     }
 
     testing_support::TempDir assets;
-    std::filesystem::path previousAssets;
 };
 
 TEST_F(SceneManagerTest, LoadReplacesTheSceneAtTheEndOfTheFrame)

@@ -17,20 +17,12 @@ class TemplatesSource : public testing::Test {
 protected:
     void SetUp() override
     {
-        previousAssets = engine::Paths::AssetDir();
         assets.Write("templates/Hook/Made.json", R"({"name": "FromFile"})");
         assets.Write("templates/Hook/Plain.json", R"({"name": "Plain"})");
         engine::Paths::SetAssetDir(assets.Path());
-        engine::Templates::Clear();
-    }
-    void TearDown() override
-    {
-        engine::Templates::Clear();
-        engine::Paths::SetAssetDir(previousAssets);
     }
 
     testing_support::TempDir assets;
-    std::filesystem::path previousAssets;
 };
 
 TEST_F(TemplatesSource, WinsOverTheFileAndIsBuiltOnce)

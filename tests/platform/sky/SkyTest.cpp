@@ -42,7 +42,6 @@ protected:
     ~SkyTest() override
     {
         scene.reset();
-        RenderSettings::Reset();
     }
 
     void SetHour(float hour)

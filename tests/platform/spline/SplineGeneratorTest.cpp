@@ -152,9 +152,7 @@ TEST_F(SplineGeneratorTest, ANewShapeReplacesTheArrows)
 TEST_F(SplineGeneratorTest, ArrowsFromATemplate)
 {
     testing_support::TempDir assets;
-    std::filesystem::path previous = engine::Paths::AssetDir();
     engine::Paths::SetAssetDir(assets.Path());
-    engine::Templates::Clear();
     assets.Write("templates/Navigation/Arrow.json", R"({"name": "Arrow", "tag": "Arrow"})");
 
     original->arrow = nullptr;
@@ -165,8 +163,6 @@ TEST_F(SplineGeneratorTest, ArrowsFromATemplate)
     EXPECT_EQ(generator->Stage()->Child(0)->Tag(), "Arrow");
 
     scene.reset();
-    engine::Templates::Clear();
-    engine::Paths::SetAssetDir(previous);
 }
 
 struct BadCase {

@@ -87,9 +87,6 @@ Routine Throws(std::string what)
 
 class RoutineSchedulerTest : public testing::Test {
 protected:
-    void SetUp() override { Time::Reset(); }
-    void TearDown() override { Time::Reset(); }
-
     void Frame(float realSeconds = kFrame)
     {
         Time::BeginFrame(realSeconds);

@@ -77,18 +77,14 @@ protected:
 
     TrafficFixture()
     {
-        engine::Time::Reset();
         engine::Random::Seed(20261223);
-        engine::Physics::ResetLayerCollisions();
-        engine::PhysicsWorld::Instance().SetSettings(engine::PhysicsSettings {});
         (void)engine::Layers::LoadConfig(engine::Paths::Asset("config/layers.json"));
     }
     ~TrafficFixture() override
     {
+        // The loaded world goes first: nothing of it may outlive it.
         if (world) engine::SceneManager::UnloadAll();
         scene.reset();
-        engine::Templates::Clear();
-        engine::Physics::ResetLayerCollisions();
         EXPECT_EQ(engine::PhysicsWorld::Instance().BodyCount(), 0u) << "a body outlived its scene";
         EXPECT_TRUE(engine::TrafficLane::Active().empty()) << "a lane outlived its scene";
     }

@@ -18,10 +18,7 @@
 
 namespace {
 
-class CanvasTest : public testing_support::UiTestBase {
-protected:
-    ~CanvasTest() override { engine::Templates::Clear(); }
-};
+class CanvasTest : public testing_support::UiTestBase { };
 
 TEST_F(CanvasTest, IsSevenHundredTwentyUnitsHighOnEveryScreen)
 {

@@ -17,19 +17,10 @@ class UiTestBase : public SceneTestBase {
 protected:
     explicit UiTestBase(int width = 1280, int height = 720)
     {
-        engine::Screen::Reset();
         engine::Screen::SetWindowSize(width, height);
-        engine::Input::Reset();
-        engine::EventSystem::Reset();
         canvasObject = scene->CreateObject("UI");
         canvasObject->Add<engine::UiRect>();
         canvas = canvasObject->Add<engine::Canvas>();
-    }
-    ~UiTestBase() override
-    {
-        engine::EventSystem::Reset();
-        engine::Input::Reset();
-        engine::Screen::Reset();
     }
 
     /// A child rectangle placed by anchors (canvas units).

@@ -15,9 +15,6 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 class KeyboardDriver : public ::testing::Test {
 protected:
-    KeyboardDriver() { Input::Reset(); }
-    ~KeyboardDriver() override { Input::Reset(); }
-
     // `frames` frames with `key` held (pressed in the first).
     Driver::Commands Hold(SDL_Keycode key, int frames)
     {

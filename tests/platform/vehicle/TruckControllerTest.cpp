@@ -529,8 +529,8 @@ TEST_F(TruckController, TestTrackRigDrivesAwayOnTheKeyboard)
     auto* camera = track->Find("Main Camera");
     ASSERT_NE(camera, nullptr);
     EXPECT_LT(glm::distance(camera->transform().position(), truck->Body()->position()), 45.0f) << "the camera follows";
+    // The track goes before the rig's check that nothing outlived its scene.
     engine::SceneManager::UnloadAll();
-    engine::Layers::Reset();
 }
 
 } // namespace

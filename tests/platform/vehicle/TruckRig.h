@@ -36,18 +36,11 @@ protected:
 
     TruckRig()
     {
-        engine::Time::Reset();
-        engine::VehicleSettings::Reset();
         engine::VehicleSettings::Get().controllerType = engine::ControllerType::Touch;
-        engine::Physics::SetGravity(glm::vec3 { 0.0f, -9.81f, 0.0f });
-        engine::PhysicsWorld::Instance().SetSettings(engine::PhysicsSettings {});
     }
     ~TruckRig() override
     {
         scene.reset();
-        engine::Input::Reset();
-        engine::VehicleSettings::Reset();
-        engine::PhysicsWorld::Instance().SetSettings(engine::PhysicsSettings {});
         EXPECT_EQ(engine::PhysicsWorld::Instance().BodyCount(), 0u) << "a body outlived its scene";
         EXPECT_EQ(engine::RoutineScheduler::Main().Count(), 0u) << "a routine outlived its scene";
     }

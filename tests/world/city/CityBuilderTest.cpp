@@ -54,7 +54,6 @@ protected:
     CityBuilderTest()
     {
         engine::Layers::LoadConfig(engine::Paths::Asset("config/layers.json"));
-        engine::Physics::ResetLayerCollisions();
     }
     ~CityBuilderTest() override { scene.reset(); }
 

@@ -170,7 +170,6 @@ TEST(WorldMap, GroundRisesOnlyOnHills)
 TEST(WorldMap, LoadReportsAMissingOrBrokenFile)
 {
     testing_support::TempDir dir;
-    const std::filesystem::path previousAssets = engine::Paths::AssetDir();
     dir.Write("world/bad.json", "{ \"kmPerMetre\": ");
     engine::Paths::SetAssetDir(dir.Path());
     engine::LogCapture capture;
@@ -178,7 +177,6 @@ TEST(WorldMap, LoadReportsAMissingOrBrokenFile)
     auto broken = WorldMap::Load("world/bad.json");
     dir.Write("world/small.json", SmallMap().dump());
     auto good = WorldMap::Load("world/small.json");
-    engine::Paths::SetAssetDir(previousAssets);
     EXPECT_FALSE(missing);
     EXPECT_FALSE(broken);
     EXPECT_NE(broken.error().find("bad.json"), std::string::npos);
