@@ -38,6 +38,7 @@ inline void DrivingFrame(engine::Scene& scene, float step, SDL_Keycode held = SD
     engine::Time::BeginFrame(step);
     engine::Input::BeginFrame(step);
     if (held != SDLK_UNKNOWN) engine::Input::InjectKey(held, true);
+    scene.Input();
     engine::Time::SetInFixedStep(true);
     scene.FixedStep();
     engine::PhysicsWorld::Instance().Step(engine::Time::FixedStep());

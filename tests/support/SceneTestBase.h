@@ -22,6 +22,7 @@ protected:
     void RunFrame(float dt = 1.0f / 60.0f)
     {
         engine::Time::BeginFrame(dt);
+        scene->Input();
         scene->FixedStep();
         scene->Frame();
         engine::RoutineScheduler::Main().Tick();

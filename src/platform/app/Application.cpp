@@ -133,6 +133,10 @@ bool Application::Step()
     for (auto& subsystem : subsystems)
         subsystem->PollEvents();
     SceneManager::Update();
+    // The frame's input goes to the components before the physics steps, so a key pressed in
+    // this frame moves the truck in this frame.
+    for (Scene* scene : SceneManager::LiveScenes())
+        scene->Input();
 
     int fixedSteps = fixedClock.Advance(Time::Delta(), Time::FixedStep());
     for (int i = 0; i < fixedSteps; ++i) {

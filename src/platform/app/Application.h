@@ -16,8 +16,8 @@ namespace engine {
 /// loads the first scene and steps frames in a fixed order until the user quits or --frames is
 /// reached. The context is current from construction to destruction.
 ///
-/// Frame order: events, background loads, fixed steps (components, then physics), per-frame
-/// steps, routines, late steps, render, deferred destroys, scene changes.
+/// Frame order: events, background loads, input steps, fixed steps (components, then physics),
+/// per-frame steps, routines, late steps, render, deferred destroys, scene changes.
 class Application {
 public:
     explicit Application(AppOptions options);

@@ -15,11 +15,11 @@ namespace engine {
 REGISTER_COMPONENT(StaticBatch)
 
 namespace {
-struct StaticBatchs {
+struct StaticBatches {
     std::vector<StaticBatch*> list;
 };
 
-std::vector<StaticBatch*>& List() { return Context::Current().Get<StaticBatchs>().list; }
+std::vector<StaticBatch*>& List() { return Context::Current().Get<StaticBatches>().list; }
 } // namespace
 
 void StaticBatch::Reflect(Reflector& /*r*/) { }

@@ -11,6 +11,7 @@ namespace {
 constexpr uint8_t kFixedStep = 1 << 0;
 constexpr uint8_t kFrameStep = 1 << 1;
 constexpr uint8_t kLateStep = 1 << 2;
+constexpr uint8_t kInputStep = 1 << 3;
 } // namespace
 
 Component::~Component() { RoutineScheduler::Main().StopAll(this); }
@@ -48,6 +49,12 @@ void Component::StopAllRoutines() { RoutineScheduler::Main().StopAll(this); }
 
 // A class that does not override a step leaves that step's list after the first call, so only
 // components with real per-step work cost anything per frame.
+void Component::OnInput()
+{
+    stepsWanted &= ~kInputStep;
+    owner->GetScene()->inputList.Remove(*this);
+}
+
 void Component::OnFixedStep()
 {
     stepsWanted &= ~kFixedStep;

@@ -19,9 +19,10 @@ struct Contact;
 /// overrides the ones it needs. Fields the scene sets are listed in Reflect.
 ///
 /// Order: OnCreate (once, when the object is first active in the hierarchy), OnActivate (each
-/// time it becomes active and enabled), OnStart (once, before its first fixed or frame step),
-/// OnFixedStep, OnFrame, OnLateFrame (each frame while active and enabled), OnDeactivate,
-/// OnDestroy (once, if OnCreate ran).
+/// time it becomes active and enabled), OnStart (once, before its first step), OnInput (once a
+/// frame, after the frame's input events and before its fixed steps, so that what the player
+/// does reaches the physics in the same frame), OnFixedStep, OnFrame, OnLateFrame (each frame
+/// while active and enabled), OnDeactivate, OnDestroy (once, if OnCreate ran).
 class Component : public Object {
 public:
     ~Component() override;
@@ -51,6 +52,7 @@ public:
     virtual void OnCreate() { }
     virtual void OnActivate() { }
     virtual void OnStart() { }
+    virtual void OnInput();
     virtual void OnFixedStep();
     virtual void OnFrame();
     virtual void OnLateFrame();
@@ -88,8 +90,8 @@ private:
     bool destroying = false;
     bool pendingStart = false;
     // Steps the class does not override drop out of the step lists after their first call.
-    uint8_t stepsWanted = 0b111;
-    int32_t stepSlots[3] = { -1, -1, -1 };
+    uint8_t stepsWanted = 0b1111;
+    int32_t stepSlots[4] = { -1, -1, -1, -1 };
 };
 
 } // namespace engine

@@ -150,6 +150,7 @@ void Scene::EnterSteps(Component& component)
     if (component.stepsWanted & 1) fixedList.Add(component);
     if (component.stepsWanted & 2) frameList.Add(component);
     if (component.stepsWanted & 4) lateList.Add(component);
+    if (component.stepsWanted & 8) inputList.Add(component);
 }
 
 void Scene::LeaveSteps(Component& component)
@@ -157,6 +158,7 @@ void Scene::LeaveSteps(Component& component)
     fixedList.Remove(component);
     frameList.Remove(component);
     lateList.Remove(component);
+    inputList.Remove(component);
 }
 
 void Scene::RunPendingStarts()
@@ -172,6 +174,12 @@ void Scene::RunPendingStarts()
         if (component->activated && !component->destroying) EnterSteps(*component);
     }
     pendingStarts.clear();
+}
+
+void Scene::Input()
+{
+    RunPendingStarts();
+    inputList.ForEach([](Component& c) { Guarded(c, "OnInput", [&] { c.OnInput(); }); });
 }
 
 void Scene::FixedStep()
@@ -356,8 +364,8 @@ void Scene::MoveSubtreeTo(GameObject& object, Scene& destination)
         owned->sceneSlot = destination.objects.size();
         destination.objects.push_back(std::move(owned));
         for (auto& component : member->components) {
-            bool inSteps
-                = fixedList.Contains(*component) || frameList.Contains(*component) || lateList.Contains(*component);
+            bool inSteps = fixedList.Contains(*component) || frameList.Contains(*component)
+                || lateList.Contains(*component) || inputList.Contains(*component);
             LeaveSteps(*component);
             if (component->pendingStart) {
                 std::replace(

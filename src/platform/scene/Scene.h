@@ -57,6 +57,7 @@ public:
 
     // Steps, called by the application in frame order.
     void RunPendingStarts();
+    void Input();
     void FixedStep();
     void Frame();
     void LateFrame();
@@ -106,6 +107,7 @@ private:
     StepList fixedList { 0 };
     StepList frameList { 1 };
     StepList lateList { 2 };
+    StepList inputList { 3 };
 };
 
 template <class F> void Scene::ForEachObject(F&& visit) const

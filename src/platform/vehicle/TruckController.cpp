@@ -249,14 +249,16 @@ void TruckController::UpdateReadouts()
         drivetrain.engine.governorRpm, brakeInput, speed);
 }
 
-void TruckController::OnFrame()
+void TruckController::OnInput()
 {
+    // Read before the fixed steps: the pedals act on the physics of the same frame.
     bool keys = VehicleSettings::Get().controllerType == ControllerType::Keyboard && canControl && !AIController;
     if (keys) {
         ApplyKeyboard(Time::Delta());
         TruckLights::Apply(gameObject(), lowBeamHeadLightsOn, highBeamHeadLightsOn, keyboardBraking, direction < 0);
     }
-    UpdateReadouts();
 }
+
+void TruckController::OnFrame() { UpdateReadouts(); }
 
 } // namespace engine

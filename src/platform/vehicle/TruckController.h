@@ -79,6 +79,7 @@ public:
     void OnActivate() override;
     void OnDeactivate() override;
     void OnFixedStep() override;
+    void OnInput() override;
     void OnFrame() override;
 
     /// While the engine is starting, nothing happens. A running engine stops at once (running

@@ -510,6 +510,7 @@ TEST_F(TruckController, TestTrackRigDrivesAwayOnTheKeyboard)
         engine::Time::BeginFrame(0.02f);
         engine::Input::BeginFrame(0.02f);
         engine::Input::InjectKey(held, true);
+        track->Input();
         engine::Time::SetInFixedStep(true);
         track->FixedStep();
         engine::PhysicsWorld::Instance().Step(engine::Time::FixedStep());

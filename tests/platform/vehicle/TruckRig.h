@@ -76,6 +76,7 @@ protected:
         for (auto [key, down] : keys)
             engine::Input::InjectKey(key, down);
         keys.clear();
+        scene->Input();
         engine::Time::SetInFixedStep(true);
         scene->FixedStep();
         engine::PhysicsWorld::Instance().Step(engine::Time::FixedStep());
