@@ -383,6 +383,22 @@ TEST_F(TruckController, KeyboardArrowsDriveSteerAndBrakeAndTheBrakeBacksUpFromAS
     EXPECT_LT(truck->Wheels().ForwardSpeed(), -0.3f) << "and then backs the truck up";
 }
 
+TEST_F(TruckController, AKeyPressedInAFrameReachesThatFramesPhysicsStep)
+{
+    UseKeyboard();
+    Ground();
+    engine::TruckController* truck = Tractor(false);
+    Run(1.0f);
+    ASSERT_EQ(truck->Wheels().GetControls().throttle, 0.0f);
+    Press(SDLK_UP);
+    Frame();
+    EXPECT_GT(truck->Wheels().GetControls().throttle, 0.0f) << "the throttle waited a frame for the physics";
+    Release(SDLK_UP);
+    Press(SDLK_SPACE);
+    Frame();
+    EXPECT_GT(truck->Wheels().GetControls().brake, 0.0f) << "the brake waited a frame for the physics";
+}
+
 TEST_F(TruckController, KeyboardStartsTheEngineAndSwitchesTheHeadlights)
 {
     UseKeyboard();
