@@ -32,6 +32,22 @@ TEST(Program, RunsEngineCheckAndDumpsTheScene)
     EXPECT_EQ(dump["frame"], 600);
 }
 
+TEST(Program, PrintsTheSameStateHashForTheSameSeedAndAnotherForAnother)
+{
+    auto hashOf = [](int seed) {
+        testing_support::TempDir data;
+        testing_support::ProgramRun run = RunLonghaul("--headless --scene WorldDrive --frames 300 --print-state-hash --seed "
+            + std::to_string(seed) + " --data-dir '" + data.Path().string() + "'");
+        EXPECT_EQ(run.status, 0) << run.output;
+        size_t at = run.output.find("state hash: ");
+        return at == std::string::npos ? std::string() : run.output.substr(at + 12, 16);
+    };
+    std::string first = hashOf(7);
+    ASSERT_EQ(first.size(), 16u);
+    EXPECT_EQ(hashOf(7), first);
+    EXPECT_NE(hashOf(8), first);
+}
+
 TEST(Program, RefusesBadCommandLinesWithOneLine)
 {
     struct Case {

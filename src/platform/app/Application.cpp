@@ -1,8 +1,11 @@
 #include "platform/app/Application.h"
 
 #include <cassert>
+#include <cinttypes>
+#include <cstdio>
 #include <fstream>
 
+#include "platform/app/StateHash.h"
 #include "platform/context/ContextScope.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
@@ -173,6 +176,11 @@ void Application::Finish()
 {
     if (!started || finished) return;
     finished = true;
+    if (options.printStateHash) {
+        // The state the last frame left, before the quit reports change anything.
+        std::printf("state hash: %016" PRIx64 "\n", StateHash::Compute());
+        std::fflush(stdout);
+    }
     for (Scene* scene : SceneManager::LiveScenes())
         scene->SendAppQuit();
     for (auto& subsystem : subsystems)

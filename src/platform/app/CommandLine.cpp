@@ -40,6 +40,8 @@ tl::expected<CommandLine::Result, std::string> CommandLine::Parse(int argc, cons
         ->check(CLI::Range(1e-5f, 1.0f));
     app.add_option("--screenshot", screenshot, "Write a PNG of the last frame to FILE");
     app.add_option("--dump-scene", dumpScene, "Write the scene tree as JSON to FILE after the last frame");
+    app.add_flag("--print-state-hash", o.printStateHash,
+        "Print a hash of the last frame's state (placements, velocities, random source) on stdout");
     auto* seedOption = app.add_option("--seed", seed, "Seed of the random source");
     app.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(320, 16384));
     app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(200, 16384));

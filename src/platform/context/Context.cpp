@@ -58,7 +58,8 @@ Context* Context::MakeCurrent()
 void* Context::Make(size_t index, void* (*make)(), void (*destroy)(void*))
 {
     if (index >= slots.size()) slots.resize(index + 1);
-    assert(!slots[index].making && "A context slot's constructor asked for its own slot; pass it what it needs instead.");
+    assert(
+        !slots[index].making && "A context slot's constructor asked for its own slot; pass it what it needs instead.");
     // Made before it is recorded: a constructor may itself make older slots first.
     slots[index].making = true;
     void* object = make();

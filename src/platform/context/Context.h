@@ -48,8 +48,8 @@ public:
     {
         size_t index = SlotIndex<T>();
         if (index < slots.size() && slots[index].object) return *static_cast<T*>(slots[index].object);
-        return *static_cast<T*>(Make(index, [] { return static_cast<void*>(new T()); },
-            [](void* object) { delete static_cast<T*>(object); }));
+        return *static_cast<T*>(Make(
+            index, [] { return static_cast<void*>(new T()); }, [](void* object) { delete static_cast<T*>(object); }));
     }
     /// The slot's object of type T, or null when it has not been made.
     template <class T> T* Find() const
