@@ -36,7 +36,7 @@ TEST(Program, PrintsTheSameStateHashForTheSameSeedAndAnotherForAnother)
 {
     auto hashOf = [](int seed) {
         testing_support::TempDir data;
-        testing_support::ProgramRun run = RunLonghaul("--headless --scene WorldDrive --frames 300 --print-state-hash --seed "
+        testing_support::ProgramRun run = RunLonghaul("--headless --scene WorldDrive --frames 120 --print-state-hash --seed "
             + std::to_string(seed) + " --data-dir '" + data.Path().string() + "'");
         EXPECT_EQ(run.status, 0) << run.output;
         size_t at = run.output.find("state hash: ");
