@@ -3,6 +3,7 @@
 #include <cassert>
 #include <fstream>
 
+#include "platform/app/CommandLineGroup.h"
 #include "platform/context/ContextScope.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
@@ -93,6 +94,8 @@ bool Application::Start()
     Log::OpenFile(Paths::DataDir() / "longhaul.log");
     // Without its saved state the game must not run: it would overwrite the player's progress.
     if (auto opened = Stores::Open(Paths::DataDir()); !opened) return false;
+    for (const auto& group : options.commandLineGroups)
+        group->Apply(*context);
     if (options.seed)
         Random::Seed(*options.seed);
     else
