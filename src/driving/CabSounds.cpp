@@ -98,7 +98,7 @@ std::vector<float> CabSounds::Wiper()
 
 // The library makes them the first time a scene asks for them by name.
 namespace {
-const engine::AudioRecipe kRecipes[] = {
+constexpr engine::AudioRecipe kRecipes[] = {
     { "BlinkerTick", 1, false, &CabSounds::BlinkerTick },
     { "LeverClick", 1, false, &CabSounds::LeverClick },
     { "ReverseBeeper", 1, true, &CabSounds::ReverseBeeper },

@@ -278,7 +278,7 @@ std::vector<float> MenuMusic::Loop()
 
 // The library makes them the first time a scene asks for them by name.
 namespace {
-const engine::AudioRecipe kRecipes[] = {
+constexpr engine::AudioRecipe kRecipes[] = {
     { "MenuMusic", 2, true, &MenuMusic::Loop },
 };
 [[maybe_unused]] const bool kRegistered = engine::AudioClips::Register(kRecipes);

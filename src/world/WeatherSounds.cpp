@@ -132,7 +132,7 @@ std::vector<float> WeatherSounds::Thunder(int variant)
 
 // The library makes them the first time a scene asks for them by name.
 namespace {
-const engine::AudioRecipe kRecipes[] = {
+constexpr engine::AudioRecipe kRecipes[] = {
     { "Rain", 2, true, &WeatherSounds::Rain },
     { "Thunder1", 2, false, [] { return WeatherSounds::Thunder(1); } },
     { "Thunder2", 2, false, [] { return WeatherSounds::Thunder(2); } },

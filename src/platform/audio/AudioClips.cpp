@@ -12,7 +12,7 @@ namespace engine {
 
 namespace {
 
-const AudioRecipe kOwnRecipes[] = {
+constexpr AudioRecipe kOwnRecipes[] = {
     { "EngineLoop", 1, true, &VehicleSounds::EngineLoop },
     { "EngineStart", 1, false, &VehicleSounds::EngineStart },
     { "EngineStop", 1, false, &VehicleSounds::EngineStop },
