@@ -57,6 +57,8 @@ TEST(Program, RefusesBadCommandLinesWithOneLine)
     const Case cases[] = {
         { "--bogus", "--bogus" },
         { "--headless --frames x", "--frames" },
+        { "--remote-config /etc/hostname", "--remote-config" }, // nothing reads one yet
+        { "--scene WorldDrive --sheet rigs --headless", "--headless" },
     };
     for (const Case& c : cases) {
         testing_support::ProgramRun run = RunLonghaul(c.arguments);
@@ -64,6 +66,20 @@ TEST(Program, RefusesBadCommandLinesWithOneLine)
         EXPECT_EQ(Lines(run.output), 1u) << run.output;
         EXPECT_THAT(run.output, testing::HasSubstr(c.mentions));
     }
+}
+
+TEST(Program, HelpListsTheGamesOptionsUnderTheirOwnHeading)
+{
+    testing_support::ProgramRun run = RunLonghaul("--help");
+    ASSERT_EQ(run.status, 0) << run.output;
+    size_t engineOptions = run.output.find("--data-dir");
+    size_t heading = run.output.find("Driving checks");
+    ASSERT_NE(engineOptions, std::string::npos) << run.output;
+    ASSERT_NE(heading, std::string::npos) << run.output;
+    EXPECT_LT(engineOptions, heading);
+    for (const char* option : { "--truck", "--trailer", "--city", "--hour", "--sheet", "--sheet-dir" })
+        EXPECT_GT(run.output.find(option), heading) << option << " is listed under the heading";
+    EXPECT_EQ(run.output.find("--remote-config"), std::string::npos);
 }
 
 TEST(Program, AnUnreadableSceneEndsWithOneErrorLine)

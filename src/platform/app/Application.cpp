@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "platform/app/CommandLineGroup.h"
 #include "platform/app/StateHash.h"
 #include "platform/context/ContextScope.h"
 #include "platform/core/Log.h"
@@ -97,6 +98,8 @@ bool Application::Start()
     Log::OpenFile(Paths::DataDir() / "longhaul.log");
     // Without its saved state the game must not run: it would overwrite the player's progress.
     if (auto opened = Stores::Open(Paths::DataDir()); !opened) return false;
+    for (const auto& group : options.commandLineGroups)
+        group->Apply(*context);
     if (options.seed)
         Random::Seed(*options.seed);
     else

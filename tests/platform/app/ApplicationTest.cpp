@@ -5,8 +5,11 @@
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/app/CommandLineGroup.h"
+#include "platform/context/Context.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/store/Stores.h"
 #include "support/ProbeComponents.h"
 #include "support/TempDir.h"
 
@@ -91,6 +94,48 @@ TEST(Application, RunsTheEngineCheckSceneHeadless)
 
     EXPECT_TRUE(std::filesystem::exists(data / "longhaul.log"));
     EXPECT_TRUE(std::filesystem::exists(data / "prefs.db")) << "the saved state is opened in the data folder";
+}
+
+/// What a command-line group saw when the run applied it.
+struct AppliedGroup {
+    bool applied = false;
+    bool inTheRunsContext = false;
+    bool storesOpen = false;
+    bool sceneLoaded = true;
+};
+
+class RecordingGroup : public engine::CommandLineGroup {
+public:
+    std::string Heading() const override { return "Recording"; }
+    void AddOptions(CLI::App&) override { }
+    void Apply(engine::Context& context) const override
+    {
+        AppliedGroup& seen = context.Get<AppliedGroup>();
+        seen.applied = true;
+        seen.inTheRunsContext = engine::Context::CurrentOrNull() == &context;
+        seen.storesOpen = engine::Stores::IsOpen();
+        seen.sceneLoaded = !engine::SceneManager::LiveScenes().empty();
+    }
+};
+
+TEST(Application, AppliesTheCommandLineGroupsOnceTheStoresAreOpenAndBeforeTheFirstScene)
+{
+    testing_support::TempDir data;
+    AppOptions options;
+    options.headless = true;
+    options.frames = 1;
+    options.scene = "EngineCheck";
+    options.dataDir = data.Path();
+    options.commandLineGroups.push_back(std::make_shared<RecordingGroup>());
+    Application app(options);
+    ASSERT_TRUE(app.Start());
+    const AppliedGroup* seen = app.GetContext().Find<AppliedGroup>();
+    ASSERT_NE(seen, nullptr) << "the group was applied to the run's context";
+    EXPECT_TRUE(seen->applied);
+    EXPECT_TRUE(seen->inTheRunsContext);
+    EXPECT_TRUE(seen->storesOpen);
+    EXPECT_FALSE(seen->sceneLoaded);
+    app.Finish();
 }
 
 TEST(Application, FailsCleanlyOnAMissingScene)

@@ -1,0 +1,32 @@
+#include "checks/engine/CheckSpawner.h"
+
+#include "platform/core/Log.h"
+#include "platform/scene/Reflector.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Templates.h"
+
+namespace checks {
+
+REGISTER_COMPONENT(CheckSpawner)
+
+void CheckSpawner::Reflect(engine::Reflector& r)
+{
+    r.Field("templateName", templateName);
+    r.Field("parent", parent);
+    r.Field("count", count);
+    r.Field("spacing", spacing);
+    r.Field("spawned", spawned);
+}
+
+void CheckSpawner::OnStart()
+{
+    engine::GameObject* original = engine::Templates::Load(templateName);
+    if (!original) return;
+    for (int32_t i = 0; i < count; ++i) {
+        engine::GameObject* copy = gameObject().GetScene()->Clone(*original, parent.get());
+        copy->transform().SetLocalPosition(spacing * static_cast<float>(i));
+        ++spawned;
+    }
+}
+
+} // namespace checks
