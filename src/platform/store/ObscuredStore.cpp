@@ -6,6 +6,7 @@
 #include <span>
 
 #include "platform/core/Log.h"
+#include "platform/store/OpenStores.h"
 
 namespace engine {
 
@@ -46,8 +47,9 @@ ObscuredStore::ObscuredStore(Database& db, const DeviceSecret& secret, PlainStor
 
 ObscuredStore& ObscuredStore::Main()
 {
-    assert(current != nullptr && "No obscured store is open: call engine::Stores::Open(dataDir) first");
-    return *current;
+    OpenStores* open = OpenStores::Find();
+    assert(open && "No obscured store is open in this context: call engine::Stores::Open(dataDir) first");
+    return *open->obscured;
 }
 
 tl::expected<void, Database::Error> ObscuredStore::CreateTable(Database& db)

@@ -31,7 +31,7 @@ public:
     /// Tags of the stored types; part of what a sealed value is bound to.
     enum class Type : uint8_t { Int = 1, Float, Int64, Bool, Text, Vector, Rotation };
 
-    /// The store opened by Stores::Open. Only valid while the stores are open.
+    /// The store Stores::Open opened in the current engine context. Only valid while it is open.
     static ObscuredStore& Main();
 
     /// Reads the sealed rows into memory; they are opened when their key is first read.
@@ -88,8 +88,6 @@ private:
     void Write(std::string_view key, Value value);
     [[nodiscard]] tl::expected<void, Database::Error> WriteRow(const StoreCipher::KeyHash& hash, const Value& value);
     void TakeOver(Entry& entry, std::string_view key, const std::string& text);
-
-    static inline ObscuredStore* current = nullptr;
 
     Database& db;
     PlainStore& plain;

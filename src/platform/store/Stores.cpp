@@ -7,10 +7,12 @@
 
 #include <sodium.h>
 
+#include "platform/context/Context.h"
 #include "platform/core/Log.h"
 #include "platform/store/Database.h"
 #include "platform/store/DeviceSecret.h"
 #include "platform/store/ObscuredStore.h"
+#include "platform/store/OpenStores.h"
 #include "platform/store/PlainStore.h"
 
 namespace engine {
@@ -18,19 +20,6 @@ namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
-
-struct OpenStores {
-    // Declared first so it closes last, after the statements of the stores are finalised.
-    std::unique_ptr<Database> db;
-    std::unique_ptr<PlainStore> plain;
-    std::unique_ptr<ObscuredStore> obscured;
-};
-
-std::unique_ptr<OpenStores>& Current()
-{
-    static std::unique_ptr<OpenStores> stores;
-    return stores;
-}
 
 std::string Timestamp()
 {
@@ -112,29 +101,28 @@ tl::expected<DeviceSecret, Database::Error> ReplaceSecret(
     return std::move(*created);
 }
 
-tl::expected<std::unique_ptr<OpenStores>, Database::Error> Build(const fs::path& dataDir)
+tl::expected<void, Database::Error> Build(const fs::path& dataDir, OpenStores& stores)
 {
     const fs::path dbFile = dataDir / Stores::kDatabaseFile;
     const fs::path secretFile = dataDir / Stores::kSecretFile;
-    auto stores = std::make_unique<OpenStores>();
 
     auto db = Database::Open(dbFile);
     if (!db) return tl::unexpected(db.error());
-    stores->db = std::move(*db);
+    stores.db = std::move(*db);
 
     auto loaded = DeviceSecret::Load(secretFile);
     auto secret = loaded ? tl::expected<DeviceSecret, Database::Error>(std::move(*loaded))
-                         : ReplaceSecret(secretFile, loaded.error(), stores->db);
+                         : ReplaceSecret(secretFile, loaded.error(), stores.db);
     if (!secret) return tl::unexpected(secret.error());
 
-    auto plain = PlainStore::Load(*stores->db);
+    auto plain = PlainStore::Load(*stores.db);
     if (!plain) return tl::unexpected(plain.error());
-    stores->plain = std::move(*plain);
+    stores.plain = std::move(*plain);
 
-    auto obscured = ObscuredStore::Load(*stores->db, *secret, *stores->plain);
+    auto obscured = ObscuredStore::Load(*stores.db, *secret, *stores.plain);
     if (!obscured) return tl::unexpected(obscured.error());
-    stores->obscured = std::move(*obscured);
-    return stores;
+    stores.obscured = std::move(*obscured);
+    return {};
 }
 
 tl::unexpected<std::string> Failed(std::string line)
@@ -154,14 +142,12 @@ tl::expected<void, std::string> Stores::Open(const fs::path& dataDir)
     if (sodium_init() < 0) return Failed("store: libsodium cannot start");
 
     const fs::path dbFile = dataDir / kDatabaseFile;
-    std::unique_ptr<OpenStores> stores;
+    OpenStores& stores = Context::Current().Get<OpenStores>();
     // A damaged file is moved aside once; a fresh one that fails too is beyond saving here.
     for (int attempt = 0;; ++attempt) {
-        auto built = Build(dataDir);
-        if (built) {
-            stores = std::move(*built);
-            break;
-        }
+        auto built = Build(dataDir, stores);
+        if (built) break;
+        Close();
         const Database::Error& failure = built.error();
         if (failure.failure != Database::Failure::Damaged || attempt > 0)
             return Failed("store: " + dbFile.string() + " cannot be opened (" + failure.reason + ")");
@@ -173,19 +159,27 @@ tl::expected<void, std::string> Stores::Open(const fs::path& dataDir)
             aside->string());
     }
 
-    PlainStore::current = stores->plain.get();
-    ObscuredStore::current = stores->obscured.get();
-    Current() = std::move(stores);
     return {};
 }
 
 void Stores::Close()
 {
-    PlainStore::current = nullptr;
-    ObscuredStore::current = nullptr;
-    Current().reset();
+    Context* context = Context::CurrentOrNull();
+    OpenStores* stores = context ? context->Find<OpenStores>() : nullptr;
+    if (!stores) return;
+    // In this order: the statements go before the connection they were prepared on.
+    stores->obscured.reset();
+    stores->plain.reset();
+    stores->db.reset();
 }
 
-bool Stores::IsOpen() { return Current() != nullptr; }
+bool Stores::IsOpen() { return OpenStores::Find() != nullptr; }
+
+OpenStores* OpenStores::Find()
+{
+    Context* context = Context::CurrentOrNull();
+    OpenStores* stores = context ? context->Find<OpenStores>() : nullptr;
+    return stores && stores->obscured ? stores : nullptr;
+}
 
 } // namespace engine

@@ -22,12 +22,13 @@ public:
     static constexpr const char* kDatabaseFile = "prefs.db";
     static constexpr const char* kSecretFile = "device.key";
 
-    /// Opens the stores in `dataDir` (created if needed), closing any open ones first; then
-    /// PlainStore::Main() and ObscuredStore::Main() reach them. Fails only when the folder
+    /// Opens the stores of the current engine context in `dataDir` (created if needed), closing
+    /// the context's open ones first; then PlainStore::Main() and ObscuredStore::Main() reach them.
+    /// Each context has stores of its own, closed at the latest when the context ends. Fails only when the folder
     /// cannot hold the stores at all (no permission, disk full, the file locked by another
     /// running game); that failure is already in the log, as one line, when this returns.
     [[nodiscard]] static tl::expected<void, std::string> Open(const std::filesystem::path& dataDir);
-    /// Closes the file. Nothing is pending: every assignment was committed as it was made.
+    /// Closes the current context's file. Nothing is pending: every assignment was committed as it was made.
     static void Close();
     static bool IsOpen();
 };

@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/context/Context.h"
+#include "platform/context/ContextScope.h"
 #include "platform/core/Log.h"
 #include "platform/store/Database.h"
 #include "platform/store/ObscuredStore.h"
@@ -219,6 +221,37 @@ TEST_F(StoresTest, AFileInUseIsReportedAndLeftAlone)
 
     holder->reset();
     EXPECT_EQ(TempDir::ReadFile(DbFile()), saved);
+}
+
+TEST_F(StoresTest, EachContextHasItsOwnStoresOnItsOwnFolder)
+{
+    TempDir otherFolder;
+    Context other;
+    ASSERT_TRUE(Stores::Open(folder.Path()));
+    ObscuredStore::Main().SetInt("sdfk3456kdkf34", 3);
+    PlainStore::Main().SetInt("width", 800);
+    {
+        ContextScope scope(other);
+        EXPECT_FALSE(Stores::IsOpen());
+        ASSERT_TRUE(Stores::Open(otherFolder.Path()));
+        ObscuredStore::Main().SetInt("sdfk3456kdkf34", 9);
+        PlainStore::Main().SetInt("width", 1920);
+    }
+    EXPECT_TRUE(Stores::IsOpen());
+    EXPECT_EQ(ObscuredStore::Main().GetInt("sdfk3456kdkf34"), 3);
+    EXPECT_EQ(PlainStore::Main().GetInt("width"), 800);
+    Stores::Close();
+    {
+        ContextScope scope(other);
+        ASSERT_TRUE(Stores::IsOpen()) << "closing one context's stores left the other's open";
+        EXPECT_EQ(ObscuredStore::Main().GetInt("sdfk3456kdkf34"), 9);
+        EXPECT_EQ(PlainStore::Main().GetInt("width"), 1920);
+    }
+
+    // Each folder kept its own values; the other context's stores close with it.
+    ASSERT_TRUE(Stores::Open(folder.Path()));
+    EXPECT_EQ(ObscuredStore::Main().GetInt("sdfk3456kdkf34"), 3);
+    EXPECT_TRUE(fs::exists(otherFolder / Stores::kDatabaseFile));
 }
 
 /// Reads one whole report from the child; false at the end of the pipe.
