@@ -1,5 +1,6 @@
 #include "platform/store/Stores.h"
 
+#include <cerrno>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -59,41 +60,77 @@ tl::expected<fs::path, std::string> MoveAside(const fs::path& file)
     return aside;
 }
 
-Database::Error Unavailable(std::string reason)
+/// Why the stores did not open. A damaged database is moved aside and made afresh; a refusal
+/// stops the game with its line, which says what the player can do about it.
+struct OpenFailure {
+    enum class Kind { Damaged, Refused };
+    Kind kind;
+    std::string text; ///< Damaged: what is wrong with the file; Refused: the whole line
+};
+
+tl::unexpected<OpenFailure> Refuse(std::string line)
 {
-    return Database::Error { Database::Failure::Unavailable, std::move(reason) };
+    return tl::unexpected(OpenFailure { OpenFailure::Kind::Refused, std::move(line) });
 }
 
-/// A missing or unreadable secret: the secret is moved aside (when there is a file), and so is the
+tl::unexpected<OpenFailure> Fail(const fs::path& dbFile, const Database::Error& error)
+{
+    if (error.failure == Database::Failure::Damaged)
+        return tl::unexpected(OpenFailure { OpenFailure::Kind::Damaged, error.reason });
+    return Refuse("store: " + dbFile.string() + " cannot be opened (" + error.reason + ")");
+}
+
+/// What the player can do about a file the game cannot open, by the error that stopped it.
+std::string WhatToDo(int errorNumber)
+{
+    switch (errorNumber) {
+    case 0:
+        return "move it away and put the device secret back in its place";
+    case EACCES:
+    case EPERM:
+        return "the game may not read it; make it belong to the user who plays, with read and write access";
+    case EIO:
+        return "the storage reported an error; check the disk";
+    case EMFILE:
+    case ENFILE:
+        return "too many files are open; close other programs";
+    case ELOOP:
+        return "it is a link that leads back to itself; put the real file in its place";
+    default:
+        return "mend or restore the file";
+    }
+}
+
+/// A missing or malformed secret: the secret is moved aside (when there is a file), and so is the
 /// database when it holds values that only the lost secret could open. Then a new secret is made.
-tl::expected<DeviceSecret, Database::Error> ReplaceSecret(
+tl::expected<DeviceSecret, OpenFailure> ReplaceSecret(
     const fs::path& secretFile, const DeviceSecret::Error& problem, std::unique_ptr<Database>& db)
 {
+    const fs::path dbFile = db->File();
     auto hasEntries = ObscuredStore::HasEntries(*db);
-    if (!hasEntries) return tl::unexpected(hasEntries.error());
+    if (!hasEntries) return Fail(dbFile, hasEntries.error());
 
     std::string line = "store: " + secretFile.string() + " " + problem.reason;
-    if (problem.problem == DeviceSecret::Problem::Unreadable) {
+    if (problem.problem == DeviceSecret::Problem::Malformed) {
         auto aside = MoveAside(secretFile);
         if (!aside)
-            return tl::unexpected(Unavailable(
-                secretFile.string() + " " + problem.reason + " and cannot be moved aside (" + aside.error() + ")"));
+            return Refuse(line + " and cannot be moved aside (" + aside.error() + "); move it out of the data folder");
         line += "; moved to " + aside->string();
     }
     if (*hasEntries) {
-        const fs::path dbFile = db->File();
         db.reset();
         auto aside = MoveAside(dbFile);
         if (!aside)
-            return tl::unexpected(Unavailable(dbFile.string() + " cannot be moved aside (" + aside.error() + ")"));
+            return Refuse(line + "; " + dbFile.string() + ", whose values it sealed, cannot be moved aside ("
+                + aside.error() + "); move both out of the data folder");
         line += "; " + dbFile.string() + ", whose values it sealed, moved to " + aside->string();
         auto reopened = Database::Open(dbFile);
-        if (!reopened) return tl::unexpected(reopened.error());
+        if (!reopened) return Fail(dbFile, reopened.error());
         db = std::move(*reopened);
     }
 
     auto created = DeviceSecret::Create(secretFile);
-    if (!created) return tl::unexpected(Unavailable(secretFile.string() + " " + created.error()));
+    if (!created) return Refuse("store: " + secretFile.string() + " " + created.error());
     if (problem.problem == DeviceSecret::Problem::Missing && !*hasEntries)
         Log::Info("store: created {}", secretFile.string());
     else
@@ -101,26 +138,30 @@ tl::expected<DeviceSecret, Database::Error> ReplaceSecret(
     return std::move(*created);
 }
 
-tl::expected<void, Database::Error> Build(const fs::path& dataDir, OpenStores& stores)
+tl::expected<void, OpenFailure> Build(const fs::path& dataDir, OpenStores& stores)
 {
     const fs::path dbFile = dataDir / Stores::kDatabaseFile;
     const fs::path secretFile = dataDir / Stores::kSecretFile;
 
     auto db = Database::Open(dbFile);
-    if (!db) return tl::unexpected(db.error());
+    if (!db) return Fail(dbFile, db.error());
     stores.db = std::move(*db);
 
     auto loaded = DeviceSecret::Load(secretFile);
-    auto secret = loaded ? tl::expected<DeviceSecret, Database::Error>(std::move(*loaded))
+    if (!loaded && loaded.error().problem == DeviceSecret::Problem::Unavailable)
+        // Its content is unknown: it may well open the saved game once the player has mended it.
+        return Refuse("store: " + secretFile.string() + " " + loaded.error().reason + ": "
+            + WhatToDo(loaded.error().errorNumber) + ", then start again");
+    auto secret = loaded ? tl::expected<DeviceSecret, OpenFailure>(std::move(*loaded))
                          : ReplaceSecret(secretFile, loaded.error(), stores.db);
     if (!secret) return tl::unexpected(secret.error());
 
     auto plain = PlainStore::Load(*stores.db);
-    if (!plain) return tl::unexpected(plain.error());
+    if (!plain) return Fail(dbFile, plain.error());
     stores.plain = std::move(*plain);
 
     auto obscured = ObscuredStore::Load(*stores.db, *secret, *stores.plain);
-    if (!obscured) return tl::unexpected(obscured.error());
+    if (!obscured) return Fail(dbFile, obscured.error());
     stores.obscured = std::move(*obscured);
     return {};
 }
@@ -148,14 +189,14 @@ tl::expected<void, std::string> Stores::Open(const fs::path& dataDir)
         auto built = Build(dataDir, stores);
         if (built) break;
         Close();
-        const Database::Error& failure = built.error();
-        if (failure.failure != Database::Failure::Damaged || attempt > 0)
-            return Failed("store: " + dbFile.string() + " cannot be opened (" + failure.reason + ")");
+        const OpenFailure& failure = built.error();
+        if (failure.kind == OpenFailure::Kind::Refused) return Failed(failure.text);
+        if (attempt > 0) return Failed("store: " + dbFile.string() + " cannot be made afresh (" + failure.text + ")");
         auto aside = MoveAside(dbFile);
         if (!aside)
-            return Failed("store: " + dbFile.string() + " is damaged (" + failure.reason
-                + ") and cannot be moved aside (" + aside.error() + ")");
-        Log::Warn("store: {} is damaged ({}); moved to {}; starting with defaults", dbFile.string(), failure.reason,
+            return Failed("store: " + dbFile.string() + " is damaged (" + failure.text + ") and cannot be moved aside ("
+                + aside.error() + "); move it out of the data folder");
+        Log::Warn("store: {} is damaged ({}); moved to {}; starting with defaults", dbFile.string(), failure.text,
             aside->string());
     }
 

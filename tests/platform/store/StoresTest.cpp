@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <csignal>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,13 +18,64 @@
 #include "platform/store/ObscuredStore.h"
 #include "platform/store/PlainStore.h"
 #include "platform/store/Stores.h"
+#include "support/PlayerProcess.h"
 #include "support/TempDir.h"
 
 namespace engine {
 namespace {
 
+using testing_support::PlayerProcess;
 using testing_support::TempDir;
 namespace fs = std::filesystem;
+
+constexpr const char* kMoneyKey = "s5sad342kksd";
+
+/// What one start of the stores did, seen from the player's own process.
+struct StartReport {
+    bool finished = false; ///< the process ran to the end
+    bool opened = false;
+    float money = 0; ///< the money read once open; 1000 is the default
+    int width = 0; ///< the plain "width" read once open; 0 is the default
+    std::vector<std::string> lines; ///< every log line of the start
+
+    /// The lines that contain `text`.
+    size_t Count(const std::string& text) const
+    {
+        return static_cast<size_t>(
+            std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != l.npos; }));
+    }
+};
+
+/// Opens the stores on `folder` as the player's game does, in a process of the player's own.
+StartReport StartAsPlayer(const fs::path& folder)
+{
+    std::optional<std::string> sent = PlayerProcess::Run([&] {
+        LogCapture capture;
+        bool opened = static_cast<bool>(Stores::Open(folder));
+        float money = opened ? ObscuredStore::Main().GetFloat(kMoneyKey, 1000.0f) : 0.0f;
+        int width = opened ? PlainStore::Main().GetInt("width") : 0;
+        Stores::Close();
+        std::ostringstream out;
+        out << opened << ' ' << money << ' ' << width << '\n';
+        for (const std::string& line : capture.Lines())
+            out << line.size() << '\n' << line;
+        return out.str();
+    });
+    StartReport report;
+    if (!sent) return report;
+    std::istringstream in(*sent);
+    in >> report.opened >> report.money >> report.width;
+    in.get();
+    size_t size = 0;
+    while (in >> size) {
+        in.get();
+        std::string line(size, '\0');
+        in.read(line.data(), static_cast<std::streamsize>(size));
+        report.lines.push_back(std::move(line));
+    }
+    report.finished = static_cast<bool>(in.eof());
+    return report;
+}
 
 class StoresTest : public testing::Test {
 protected:
@@ -41,6 +93,24 @@ protected:
             ObscuredStore::Main().SetInt("obscured" + std::to_string(i), i);
         }
         Stores::Close();
+    }
+
+    /// Progress worth keeping: money in the obscured store, a device fact in the plain one.
+    void SaveProgress()
+    {
+        ASSERT_TRUE(Stores::Open(folder.Path()));
+        ObscuredStore::Main().SetFloat(kMoneyKey, 5555.0f);
+        PlainStore::Main().SetInt("width", 1920);
+        Stores::Close();
+    }
+    /// Opens the stores here, as root may, and says whether the saved progress is all there.
+    bool ProgressIsThere()
+    {
+        if (!Stores::Open(folder.Path())) return false;
+        bool there = ObscuredStore::Main().GetFloat(kMoneyKey, 1000.0f) == 5555.0f
+            && PlainStore::Main().GetInt("width") == 1920;
+        Stores::Close();
+        return there;
     }
 
     /// Files in the folder whose name contains `part`, in name order.
@@ -203,6 +273,58 @@ INSTANTIATE_TEST_SUITE_P(Stores, StoresSecret,
         SecretCase { "MissingWithPlainOnly", false, [](const fs::path& s) { fs::remove(s); }, false, false },
         SecretCase { "ShortWithPlainOnly", false, [](const fs::path& s) { fs::resize_file(s, 3); }, true, false }),
     [](const testing::TestParamInfo<SecretCase>& info) { return info.param.name; });
+
+struct UnopenableSecretCase {
+    const char* name;
+    std::function<void(const fs::path& secret)> spoil;
+    const char* said; ///< part of the one line that refuses to start
+};
+
+class StoresUnopenableSecret : public StoresTest, public testing::WithParamInterface<UnopenableSecretCase> { };
+
+TEST_P(StoresUnopenableSecret, RefusesToStartAndChangesNothing)
+{
+    const UnopenableSecretCase& c = GetParam();
+    SaveProgress();
+    const std::string savedSecret = TempDir::ReadFile(SecretFile());
+    const std::string savedDb = TempDir::ReadFile(DbFile());
+    PlayerProcess::HandOver(folder.Path());
+    c.spoil(SecretFile());
+
+    StartReport start = StartAsPlayer(folder.Path());
+    ASSERT_TRUE(start.finished);
+    EXPECT_FALSE(start.opened) << "the game started without the secret that opens its progress";
+    ASSERT_EQ(start.Count("store: "), 1u);
+    EXPECT_EQ(start.Count("store: " + SecretFile().string() + " " + c.said), 1u) << start.lines.front();
+    EXPECT_EQ(start.Count("start again"), 1u) << "the line says what to do";
+    EXPECT_TRUE(FilesNamed(".damaged-").empty());
+    EXPECT_TRUE(TempDir::ReadFile(DbFile()) == savedDb) << "the saved game was changed";
+
+    // Once the secret is back the progress is all there.
+    fs::remove_all(SecretFile());
+    TempDir::WriteFile(SecretFile(), savedSecret);
+    EXPECT_TRUE(ProgressIsThere());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoresUnopenableSecret,
+    testing::Values(
+        // name, what happened to the secret, what the line says
+        UnopenableSecretCase { "NotThePlayers", [](const fs::path& s) { PlayerProcess::MakeUnreadable(s); },
+            "cannot be opened (Permission denied)" },
+        UnopenableSecretCase { "LinkToItself",
+            [](const fs::path& s) {
+                fs::remove(s);
+                fs::create_symlink(s.filename(), s);
+            },
+            "cannot be opened (Too many levels of symbolic links)" },
+        UnopenableSecretCase { "Folder",
+            [](const fs::path& s) {
+                fs::remove(s);
+                fs::create_directory(s);
+                PlayerProcess::HandOver(s);
+            },
+            "is a folder" }),
+    [](const testing::TestParamInfo<UnopenableSecretCase>& info) { return info.param.name; });
 
 TEST_F(StoresTest, AFileInUseIsReportedAndLeftAlone)
 {
