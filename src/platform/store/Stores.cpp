@@ -63,7 +63,7 @@ tl::expected<fs::path, std::string> MoveAside(const fs::path& file)
 /// Why the stores did not open. A damaged database is moved aside and made afresh; a refusal
 /// stops the game with its line, which says what the player can do about it.
 struct OpenFailure {
-    enum class Kind { Damaged, Refused };
+    enum class Kind { Damaged, WrongSecret, Refused };
     Kind kind;
     std::string text; ///< Damaged: what is wrong with the file; Refused: the whole line
 };
@@ -77,6 +77,8 @@ tl::unexpected<OpenFailure> Fail(const fs::path& dbFile, const Database::Error& 
 {
     if (error.failure == Database::Failure::Damaged)
         return tl::unexpected(OpenFailure { OpenFailure::Kind::Damaged, error.reason });
+    if (error.failure == Database::Failure::WrongSecret)
+        return tl::unexpected(OpenFailure { OpenFailure::Kind::WrongSecret, error.reason });
     return Refuse("store: " + dbFile.string() + " cannot be opened (" + error.reason + ")");
 }
 
@@ -99,6 +101,28 @@ std::string WhatToDo(int errorNumber)
     default:
         return "mend or restore the file";
     }
+}
+
+/// A secret that does not open the saved values is as bad as a damaged save, and worse if kept:
+/// every value would read as its default and be written anew under it, a second save beside the
+/// first. Both files are kept aside together, so the old save opens again with its own secret.
+tl::expected<void, std::string> SetAsideForeignSecret(const fs::path& secretFile, const fs::path& dbFile)
+{
+    const std::string what
+        = secretFile.string() + " does not open the saved values in " + dbFile.string() + " (another device secret)";
+    auto secretAside = MoveAside(secretFile);
+    if (!secretAside)
+        return tl::unexpected("store: " + what + " and cannot be moved aside (" + secretAside.error()
+            + "); move both out of the data folder");
+    auto dbAside = MoveAside(dbFile);
+    if (!dbAside)
+        return tl::unexpected("store: " + what + "; moved it to " + secretAside->string() + " but the database "
+            + "cannot be moved aside (" + dbAside.error() + "); move it out of the data folder");
+    auto created = DeviceSecret::Create(secretFile);
+    if (!created) return tl::unexpected("store: " + secretFile.string() + " " + created.error());
+    Log::Warn("store: {}; moved it to {} and the database to {}; starting with defaults", what, secretAside->string(),
+        dbAside->string());
+    return {};
 }
 
 /// A missing or malformed secret: the secret is moved aside (when there is a file), and so is the
@@ -192,6 +216,11 @@ tl::expected<void, std::string> Stores::Open(const fs::path& dataDir)
         const OpenFailure& failure = built.error();
         if (failure.kind == OpenFailure::Kind::Refused) return Failed(failure.text);
         if (attempt > 0) return Failed("store: " + dbFile.string() + " cannot be made afresh (" + failure.text + ")");
+        if (failure.kind == OpenFailure::Kind::WrongSecret) {
+            if (auto setAside = SetAsideForeignSecret(dataDir / kSecretFile, dbFile); !setAside)
+                return Failed(setAside.error());
+            continue;
+        }
         auto aside = MoveAside(dbFile);
         if (!aside)
             return Failed("store: " + dbFile.string() + " is damaged (" + failure.text + ") and cannot be moved aside ("

@@ -17,6 +17,7 @@
 #include "platform/store/Database.h"
 #include "platform/store/ObscuredStore.h"
 #include "platform/store/PlainStore.h"
+#include "platform/store/Statement.h"
 #include "platform/store/Stores.h"
 #include "support/PlayerProcess.h"
 #include "support/TempDir.h"
@@ -273,6 +274,110 @@ INSTANTIATE_TEST_SUITE_P(Stores, StoresSecret,
         SecretCase { "MissingWithPlainOnly", false, [](const fs::path& s) { fs::remove(s); }, false, false },
         SecretCase { "ShortWithPlainOnly", false, [](const fs::path& s) { fs::resize_file(s, 3); }, true, false }),
     [](const testing::TestParamInfo<SecretCase>& info) { return info.param.name; });
+
+struct ForeignSecretCase {
+    const char* name;
+    bool obscuredValues; ///< the save holds obscured values, not only plain ones
+    bool olderSave; ///< the save was made before the stores kept a check of their secret
+    bool movedAside; ///< both files are kept aside and the game starts afresh
+};
+
+class StoresForeignSecret : public StoresTest, public testing::WithParamInterface<ForeignSecretCase> { };
+
+TEST_P(StoresForeignSecret, ASecretThatDoesNotOpenTheSaveNeverForksIt)
+{
+    const ForeignSecretCase& c = GetParam();
+    ASSERT_TRUE(Stores::Open(folder.Path()));
+    PlainStore::Main().SetInt("width", 1920);
+    if (c.obscuredValues) ObscuredStore::Main().SetFloat(kMoneyKey, 5555.0f);
+    Stores::Close();
+    if (c.olderSave) {
+        auto db = Database::Open(DbFile());
+        ASSERT_TRUE(db);
+        ASSERT_TRUE((*db)->Execute("DROP TABLE IF EXISTS secretcheck"));
+    }
+    const std::string savedDb = TempDir::ReadFile(DbFile());
+    const std::string foreign(32, 'f');
+    TempDir::WriteFile(SecretFile(), foreign);
+
+    LogCapture capture;
+    ASSERT_TRUE(Stores::Open(folder.Path()));
+    EXPECT_EQ(ObscuredStore::Main().GetFloat(kMoneyKey, 1000.0f), 1000.0f);
+    EXPECT_EQ(PlainStore::Main().GetInt("width"), c.movedAside ? 0 : 1920);
+    auto dbAside = MovedAside(Stores::kDatabaseFile);
+    auto secretAside = MovedAside(Stores::kSecretFile);
+    if (c.movedAside) {
+        ASSERT_EQ(dbAside.size(), 1u);
+        ASSERT_EQ(secretAside.size(), 1u);
+        EXPECT_TRUE(TempDir::ReadFile(dbAside[0]) == savedDb) << "the save kept aside is not the one found";
+        EXPECT_EQ(TempDir::ReadFile(secretAside[0]), foreign);
+        ASSERT_EQ(capture.Count("store: "), 1u);
+        EXPECT_EQ(capture.Count("store: " + SecretFile().string() + " does not open the saved values"), 1u)
+            << capture.Lines().front();
+        EXPECT_EQ(capture.Count(dbAside[0].string()), 1u);
+        EXPECT_EQ(capture.Count(secretAside[0].string()), 1u);
+        EXPECT_NE(TempDir::ReadFile(SecretFile()), foreign) << "a new secret is made";
+    } else {
+        EXPECT_TRUE(dbAside.empty());
+        EXPECT_TRUE(secretAside.empty());
+        EXPECT_EQ(capture.Count("store: "), 0u) << "nothing was sealed, so nothing is lost";
+    }
+
+    // From now on the secret in place opens what is written.
+    ObscuredStore::Main().SetFloat(kMoneyKey, 42.0f);
+    Stores::Close();
+    capture.Clear();
+    ASSERT_TRUE(Stores::Open(folder.Path()));
+    EXPECT_EQ(ObscuredStore::Main().GetFloat(kMoneyKey), 42.0f);
+    EXPECT_EQ(capture.Count("store: "), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoresForeignSecret,
+    testing::Values(
+        // name, obscured values saved, save older than the check, both kept aside
+        ForeignSecretCase { "WithValues", true, false, true },
+        ForeignSecretCase { "WithValuesInAnOlderSave", true, true, true },
+        ForeignSecretCase { "PlainOnly", false, false, false },
+        ForeignSecretCase { "PlainOnlyInAnOlderSave", false, true, false }),
+    [](const testing::TestParamInfo<ForeignSecretCase>& info) { return info.param.name; });
+
+TEST_F(StoresTest, AnOlderSaveKeepsItsProgressAndGetsItsCheck)
+{
+    SaveProgress();
+    {
+        auto db = Database::Open(DbFile());
+        ASSERT_TRUE(db);
+        ASSERT_TRUE((*db)->Execute("DROP TABLE IF EXISTS secretcheck"));
+    }
+    LogCapture capture;
+    EXPECT_TRUE(ProgressIsThere());
+    EXPECT_EQ(capture.Count("store: "), 0u);
+    {
+        auto db = Database::Open(DbFile());
+        ASSERT_TRUE(db);
+        auto checks = Statement::Prepare(**db, "SELECT COUNT(*) FROM secretcheck");
+        ASSERT_TRUE(checks);
+        ASSERT_EQ(checks->Next(), Statement::Step::Row);
+        EXPECT_EQ(checks->ColumnInt64(0), 1) << "the first open wrote the check";
+    }
+
+    // A foreign secret is now told by the check.
+    const std::string savedSecret = TempDir::ReadFile(SecretFile());
+    TempDir::WriteFile(SecretFile(), std::string(32, 'f'));
+    ASSERT_TRUE(Stores::Open(folder.Path()));
+    EXPECT_EQ(capture.Count("does not open the saved values"), 1u);
+    Stores::Close();
+    auto dbAside = MovedAside(Stores::kDatabaseFile);
+    ASSERT_EQ(dbAside.size(), 1u);
+
+    // The save kept aside still opens with the secret it was made with.
+    fs::remove(DbFile());
+    fs::rename(dbAside[0], DbFile());
+    TempDir::WriteFile(SecretFile(), savedSecret);
+    capture.Clear();
+    EXPECT_TRUE(ProgressIsThere());
+    EXPECT_EQ(capture.Count("store: "), 0u);
+}
 
 struct UnopenableSecretCase {
     const char* name;
