@@ -31,7 +31,9 @@ DeviceSecret::~DeviceSecret() { sodium_memzero(bytes.data(), bytes.size()); }
 
 tl::expected<DeviceSecret, DeviceSecret::Error> DeviceSecret::Load(const std::filesystem::path& file, OpenFunction open)
 {
-    int fd = open ? open(file.c_str(), O_RDONLY | O_CLOEXEC) : ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a pipe put in its place cannot hold up the start.
+    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+    int fd = open ? open(file.c_str(), flags) : ::open(file.c_str(), flags);
     if (fd < 0) {
         int error = errno;
         if (error == ENOENT) return tl::unexpected(Error { Problem::Missing, "is missing", error });

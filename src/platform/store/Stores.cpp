@@ -1,12 +1,16 @@
 #include "platform/store/Stores.h"
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <optional>
 #include <system_error>
 
+#include <fcntl.h>
 #include <sodium.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
 #include "platform/context/Context.h"
 #include "platform/core/Log.h"
@@ -73,15 +77,6 @@ tl::unexpected<OpenFailure> Refuse(std::string line)
     return tl::unexpected(OpenFailure { OpenFailure::Kind::Refused, std::move(line) });
 }
 
-tl::unexpected<OpenFailure> Fail(const fs::path& dbFile, const Database::Error& error)
-{
-    if (error.failure == Database::Failure::Damaged)
-        return tl::unexpected(OpenFailure { OpenFailure::Kind::Damaged, error.reason });
-    if (error.failure == Database::Failure::WrongSecret)
-        return tl::unexpected(OpenFailure { OpenFailure::Kind::WrongSecret, error.reason });
-    return Refuse("store: " + dbFile.string() + " cannot be opened (" + error.reason + ")");
-}
-
 /// What the player can do about a file the game cannot open, by the error that stopped it.
 std::string WhatToDo(int errorNumber)
 {
@@ -103,6 +98,51 @@ std::string WhatToDo(int errorNumber)
     }
 }
 
+/// The error that denies this process `access` (R_OK, W_OK, ...) to `path`; 0 when it may.
+int Denied(const fs::path& path, int access)
+{
+    return ::faccessat(AT_FDCWD, path.c_str(), access, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+/// Why the database cannot be used now, in the player's terms: what is wrong and what to do. The
+/// files are asked first, because SQLite words a read-only file as a "disk I/O error".
+std::string Unusable(const fs::path& dbFile, const Database::Error& error)
+{
+    const fs::path folder = dbFile.parent_path().empty() ? fs::path(".") : dbFile.parent_path();
+    const int code = error.code & 0xff;
+    const std::string file = "store: " + dbFile.string();
+    const std::string noSaving = "), so the game cannot save; give the user who plays write access to it";
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        return file + " is in use by another copy of the game; close that one, then start again";
+    if (int denied = Denied(folder, W_OK | X_OK))
+        return "store: data folder " + folder.string() + " is read-only (" + std::strerror(denied) + noSaving
+            + ", then start again";
+    static constexpr const char* kFiles[] = { "", "-wal", "-journal", "-shm" };
+    for (const char* companion : kFiles) {
+        const fs::path path = dbFile.string() + companion;
+        if (!Exists(path)) continue;
+        if (int denied = Denied(path, R_OK))
+            return "store: " + path.string() + " cannot be read (" + std::strerror(denied) + "): " + WhatToDo(denied)
+                + ", then start again";
+        if (int denied = Denied(path, W_OK))
+            return "store: " + path.string() + " is read-only (" + std::strerror(denied) + noSaving
+                + ", then start again";
+    }
+    if (code == SQLITE_FULL) return file + " cannot be opened: the disk is full; free some space, then start again";
+    if (code == SQLITE_IOERR || code == SQLITE_CANTOPEN)
+        return file + " cannot be opened (" + error.reason + "): " + WhatToDo(EIO) + ", then start again";
+    return file + " cannot be opened (" + error.reason + "); mend or restore the file, then start again";
+}
+
+tl::unexpected<OpenFailure> Fail(const fs::path& dbFile, const Database::Error& error)
+{
+    if (error.failure == Database::Failure::Damaged)
+        return tl::unexpected(OpenFailure { OpenFailure::Kind::Damaged, error.reason });
+    if (error.failure == Database::Failure::WrongSecret)
+        return tl::unexpected(OpenFailure { OpenFailure::Kind::WrongSecret, error.reason });
+    return Refuse(Unusable(dbFile, error));
+}
+
 /// A secret that does not open the saved values is as bad as a damaged save, and worse if kept:
 /// every value would read as its default and be written anew under it, a second save beside the
 /// first. Both files are kept aside together, so the old save opens again with its own secret.
@@ -113,15 +153,15 @@ tl::expected<void, std::string> SetAsideForeignSecret(const fs::path& secretFile
     auto secretAside = MoveAside(secretFile);
     if (!secretAside)
         return tl::unexpected("store: " + what + " and cannot be moved aside (" + secretAside.error()
-            + "); move both out of the data folder");
+            + "); move both out of the data folder, then start again");
     auto dbAside = MoveAside(dbFile);
     if (!dbAside)
-        return tl::unexpected("store: " + what + "; moved it to " + secretAside->string() + " but the database "
-            + "cannot be moved aside (" + dbAside.error() + "); move it out of the data folder");
+        return tl::unexpected("store: " + what + "; moved to " + secretAside->string() + "; " + dbFile.string()
+            + " cannot be moved aside (" + dbAside.error() + "); move it out of the data folder, then start again");
     auto created = DeviceSecret::Create(secretFile);
     if (!created) return tl::unexpected("store: " + secretFile.string() + " " + created.error());
-    Log::Warn("store: {}; moved it to {} and the database to {}; starting with defaults", what, secretAside->string(),
-        dbAside->string());
+    Log::Warn("store: {}; moved to {}; {}, whose values it cannot open, moved to {}; starting with defaults", what,
+        secretAside->string(), dbFile.string(), dbAside->string());
     return {};
 }
 
@@ -138,7 +178,8 @@ tl::expected<DeviceSecret, OpenFailure> ReplaceSecret(
     if (problem.problem == DeviceSecret::Problem::Malformed) {
         auto aside = MoveAside(secretFile);
         if (!aside)
-            return Refuse(line + " and cannot be moved aside (" + aside.error() + "); move it out of the data folder");
+            return Refuse(line + " and cannot be moved aside (" + aside.error()
+                + "); move it out of the data folder, then start again");
         line += "; moved to " + aside->string();
     }
     if (*hasEntries) {
@@ -146,7 +187,7 @@ tl::expected<DeviceSecret, OpenFailure> ReplaceSecret(
         auto aside = MoveAside(dbFile);
         if (!aside)
             return Refuse(line + "; " + dbFile.string() + ", whose values it sealed, cannot be moved aside ("
-                + aside.error() + "); move both out of the data folder");
+                + aside.error() + "); move both out of the data folder, then start again");
         line += "; " + dbFile.string() + ", whose values it sealed, moved to " + aside->string();
         auto reopened = Database::Open(dbFile);
         if (!reopened) return Fail(dbFile, reopened.error());
@@ -167,6 +208,11 @@ tl::expected<void, OpenFailure> Build(const fs::path& dataDir, OpenStores& store
     const fs::path dbFile = dataDir / Stores::kDatabaseFile;
     const fs::path secretFile = dataDir / Stores::kSecretFile;
 
+    // SQLite takes an empty file for a new database. It may be a save cut to nothing (a full disk,
+    // a copy gone wrong), and a journal beside it would be played into it: it is kept aside.
+    std::error_code sizeError;
+    if (fs::is_regular_file(dbFile, sizeError) && fs::file_size(dbFile, sizeError) == 0 && !sizeError)
+        return tl::unexpected(OpenFailure { OpenFailure::Kind::Damaged, "empty: 0 bytes" });
     auto db = Database::Open(dbFile);
     if (!db) return Fail(dbFile, db.error());
     stores.db = std::move(*db);
@@ -224,7 +270,7 @@ tl::expected<void, std::string> Stores::Open(const fs::path& dataDir)
         auto aside = MoveAside(dbFile);
         if (!aside)
             return Failed("store: " + dbFile.string() + " is damaged (" + failure.text + ") and cannot be moved aside ("
-                + aside.error() + "); move it out of the data folder");
+                + aside.error() + "); move it out of the data folder, then start again");
         Log::Warn("store: {} is damaged ({}); moved to {}; starting with defaults", dbFile.string(), failure.text,
             aside->string());
     }

@@ -164,6 +164,8 @@ TEST_P(StoresDamage, DamagedFileIsKeptAsideAndTheGameStartsWithDefaults)
 
     LogCapture capture;
     ASSERT_TRUE(Stores::Open(folder.Path()));
+    for (const std::string& line : capture.Lines())
+        EXPECT_EQ(line.find('\n'), std::string::npos) << "a line of several lines: " << line;
     EXPECT_EQ(capture.Count("moved to"), 1u);
     EXPECT_EQ(capture.Count("store: " + DbFile().string() + " is damaged"), 1u);
     EXPECT_EQ(ObscuredStore::Main().GetInt("obscured5", -1), -1);
@@ -187,7 +189,11 @@ INSTANTIATE_TEST_SUITE_P(Stores, StoresDamage,
     testing::Values(
         // name, damage
         DamageCase { "Garbage", [](const std::string&) { return std::string(20000, '\x5a'); } },
+        DamageCase { "Empty", [](const std::string&) { return std::string(); } },
         DamageCase { "Truncated", [](const std::string& saved) { return saved.substr(0, saved.size() / 2); } },
+        DamageCase {
+            "TruncatedAtAPage", [](const std::string& saved) { return saved.substr(0, saved.size() - 4096); } },
+        DamageCase { "TruncatedToThreePages", [](const std::string& saved) { return saved.substr(0, 3 * 4096); } },
         DamageCase { "HeaderOnly", [](const std::string& saved) { return saved.substr(0, 100); } },
         DamageCase { "OverwrittenPage",
             [](const std::string& saved) {
@@ -379,57 +385,147 @@ TEST_F(StoresTest, AnOlderSaveKeepsItsProgressAndGetsItsCheck)
     EXPECT_EQ(capture.Count("store: "), 0u);
 }
 
-struct UnopenableSecretCase {
-    const char* name;
-    std::function<void(const fs::path& secret)> spoil;
-    const char* said; ///< part of the one line that refuses to start
+/// The data folder of a walk-through case, with what the case keeps between spoiling and mending.
+struct DataFolder {
+    fs::path dir;
+    fs::path db;
+    fs::path secret;
+    std::string savedSecret; ///< the secret as it was before the case spoiled anything
+    std::unique_ptr<Database> firstGame; ///< the store lock of a game already running there
 };
 
-class StoresUnopenableSecret : public StoresTest, public testing::WithParamInterface<UnopenableSecretCase> { };
+enum class Outcome {
+    Refused, ///< the game does not start and changes nothing
+    FreshStart, ///< the game starts with defaults, both files of the old save kept
+    Kept, ///< the game starts with the progress
+};
 
-TEST_P(StoresUnopenableSecret, RefusesToStartAndChangesNothing)
+struct StartCase {
+    const char* name;
+    std::function<void(DataFolder&)> spoil;
+    std::function<void(DataFolder&)> mend; ///< what the player does after a refusal
+    Outcome outcome;
+    const char* said; ///< part of the one line the store writes
+};
+
+void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
+
+void PutBackTheSecret(DataFolder& data)
 {
-    const UnopenableSecretCase& c = GetParam();
-    SaveProgress();
-    const std::string savedSecret = TempDir::ReadFile(SecretFile());
-    const std::string savedDb = TempDir::ReadFile(DbFile());
-    PlayerProcess::HandOver(folder.Path());
-    c.spoil(SecretFile());
-
-    StartReport start = StartAsPlayer(folder.Path());
-    ASSERT_TRUE(start.finished);
-    EXPECT_FALSE(start.opened) << "the game started without the secret that opens its progress";
-    ASSERT_EQ(start.Count("store: "), 1u);
-    EXPECT_EQ(start.Count("store: " + SecretFile().string() + " " + c.said), 1u) << start.lines.front();
-    EXPECT_EQ(start.Count("start again"), 1u) << "the line says what to do";
-    EXPECT_TRUE(FilesNamed(".damaged-").empty());
-    EXPECT_TRUE(TempDir::ReadFile(DbFile()) == savedDb) << "the saved game was changed";
-
-    // Once the secret is back the progress is all there.
-    fs::remove_all(SecretFile());
-    TempDir::WriteFile(SecretFile(), savedSecret);
-    EXPECT_TRUE(ProgressIsThere());
+    fs::remove_all(data.secret);
+    TempDir::WriteFile(data.secret, data.savedSecret);
+    ::chmod(data.secret.c_str(), 0600);
+    PlayerProcess::HandOver(data.secret);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, StoresUnopenableSecret,
+class StoresWalkthrough : public StoresTest, public testing::WithParamInterface<StartCase> {
+protected:
+    /// Whether a file in the folder holds exactly `bytes`, under `name` or a name set aside from it.
+    bool KeptOnDisk(const std::string& name, const std::string& bytes) const
+    {
+        std::vector<fs::path> candidates = MovedAside(name);
+        candidates.push_back(folder / name);
+        return std::ranges::any_of(candidates, [&](const fs::path& file) {
+            return fs::is_regular_file(fs::symlink_status(file)) && TempDir::ReadFile(file) == bytes;
+        });
+    }
+};
+
+TEST_P(StoresWalkthrough, ASaveIsNeverLostOrForked)
+{
+    const StartCase& c = GetParam();
+    SaveProgress();
+    DataFolder data { folder.Path(), DbFile(), SecretFile(), TempDir::ReadFile(SecretFile()), nullptr };
+    PlayerProcess::HandOver(folder.Path());
+    c.spoil(data);
+    const std::string dbFound = fs::is_regular_file(DbFile()) ? TempDir::ReadFile(DbFile()) : "";
+    const bool secretIsAFile = fs::is_regular_file(fs::symlink_status(SecretFile()));
+    const std::string secretFound = secretIsAFile ? TempDir::ReadFile(SecretFile()) : "";
+
+    StartReport start = StartAsPlayer(folder.Path());
+    ASSERT_TRUE(start.finished) << "the player's process did not run to the end";
+    for (const std::string& line : start.lines)
+        EXPECT_EQ(line.find('\n'), std::string::npos) << "a line of several lines: " << line;
+    ASSERT_EQ(start.Count("store: "), 1u) << "one line says what happened";
+    const std::string& line = start.lines.front();
+    RecordProperty("storeLine", line);
+    EXPECT_NE(line.find(c.said), std::string::npos) << line;
+    data.firstGame.reset();
+
+    switch (c.outcome) {
+    case Outcome::Refused:
+        EXPECT_FALSE(start.opened) << "the game started: " << line;
+        EXPECT_NE(line.find("then start again"), std::string::npos) << "the line says what to do: " << line;
+        EXPECT_TRUE(FilesNamed(".damaged-").empty());
+        EXPECT_TRUE(TempDir::ReadFile(DbFile()) == dbFound) << "the save was changed";
+        if (secretIsAFile) {
+            EXPECT_EQ(TempDir::ReadFile(SecretFile()), secretFound);
+        }
+        c.mend(data);
+        EXPECT_TRUE(ProgressIsThere()) << "once mended, the progress is all there";
+        break;
+    case Outcome::FreshStart:
+        ASSERT_TRUE(start.opened) << line;
+        EXPECT_EQ(start.money, 1000.0f);
+        EXPECT_EQ(start.width, 0);
+        EXPECT_NE(line.find("moved to"), std::string::npos) << "the line says where the save went: " << line;
+        EXPECT_TRUE(KeptOnDisk(Stores::kDatabaseFile, dbFound)) << "the database was not kept";
+        EXPECT_TRUE(!secretIsAFile || KeptOnDisk(Stores::kSecretFile, secretFound)) << "the secret was not kept";
+        break;
+    case Outcome::Kept:
+        ASSERT_TRUE(start.opened) << line;
+        EXPECT_EQ(start.money, 5555.0f);
+        EXPECT_EQ(start.width, 1920);
+        EXPECT_TRUE(FilesNamed(".damaged-").empty());
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoresWalkthrough,
     testing::Values(
-        // name, what happened to the secret, what the line says
-        UnopenableSecretCase { "NotThePlayers", [](const fs::path& s) { PlayerProcess::MakeUnreadable(s); },
-            "cannot be opened (Permission denied)" },
-        UnopenableSecretCase { "LinkToItself",
-            [](const fs::path& s) {
-                fs::remove(s);
-                fs::create_symlink(s.filename(), s);
+        // name, what happened to the folder, how the player mends it, outcome, what the line says
+        StartCase { "DamagedSecret", [](DataFolder& d) { fs::resize_file(d.secret, 16); }, nullptr, Outcome::FreshStart,
+            "holds 16 bytes instead of 32" },
+        StartCase { "ForeignSecret", [](DataFolder& d) { TempDir::WriteFile(d.secret, std::string(32, 'f')); }, nullptr,
+            Outcome::FreshStart, "does not open the saved values" },
+        StartCase { "SecretNotThePlayers", [](DataFolder& d) { PlayerProcess::MakeUnreadable(d.secret); },
+            PutBackTheSecret, Outcome::Refused, "device.key cannot be opened (Permission denied)" },
+        StartCase { "SecretLinkToItself",
+            [](DataFolder& d) {
+                fs::remove(d.secret);
+                fs::create_symlink(d.secret.filename(), d.secret);
             },
-            "cannot be opened (Too many levels of symbolic links)" },
-        UnopenableSecretCase { "Folder",
-            [](const fs::path& s) {
-                fs::remove(s);
-                fs::create_directory(s);
-                PlayerProcess::HandOver(s);
+            PutBackTheSecret, Outcome::Refused, "device.key cannot be opened (Too many levels of symbolic links)" },
+        StartCase { "SecretIsAFolder",
+            [](DataFolder& d) {
+                fs::remove(d.secret);
+                fs::create_directory(d.secret);
+                PlayerProcess::HandOver(d.secret);
             },
-            "is a folder" }),
-    [](const testing::TestParamInfo<UnopenableSecretCase>& info) { return info.param.name; });
+            PutBackTheSecret, Outcome::Refused, "device.key is a folder" },
+        StartCase { "SecretOthersCanRead", [](DataFolder& d) { ::chmod(d.secret.c_str(), 0644); }, nullptr,
+            Outcome::Kept, "made it owner-only (0600)" },
+        StartCase { "DamagedDatabase", [](DataFolder& d) { TempDir::WriteFile(d.db, std::string(20000, 'Z')); },
+            nullptr, Outcome::FreshStart, "prefs.db is damaged" },
+        StartCase { "EmptyDatabase", [](DataFolder& d) { fs::resize_file(d.db, 0); }, nullptr, Outcome::FreshStart,
+            "prefs.db is damaged (empty" },
+        StartCase { "TruncatedDatabase", [](DataFolder& d) { fs::resize_file(d.db, fs::file_size(d.db) / 2); }, nullptr,
+            Outcome::FreshStart, "prefs.db is damaged" },
+        StartCase { "DatabaseNotThePlayers", [](DataFolder& d) { PlayerProcess::MakeUnreadable(d.db); },
+            [](DataFolder& d) { PlayerProcess::HandOver(d.db); }, Outcome::Refused,
+            "prefs.db cannot be read (Permission denied)" },
+        StartCase { "ReadOnlyDatabase", [](DataFolder& d) { ::chmod(d.db.c_str(), 0444); },
+            [](DataFolder& d) { ::chmod(d.db.c_str(), 0600); }, Outcome::Refused, "prefs.db is read-only" },
+        StartCase { "ReadOnlyFolder", [](DataFolder& d) { ::chmod(d.dir.c_str(), 0555); },
+            [](DataFolder& d) { ::chmod(d.dir.c_str(), 0700); }, Outcome::Refused, "is read-only" },
+        StartCase { "SecondGame",
+            [](DataFolder& d) {
+                auto running = Database::Open(d.db);
+                ASSERT_TRUE(running);
+                d.firstGame = std::move(*running);
+            },
+            [](DataFolder&) {}, Outcome::Refused, "prefs.db is in use by another copy of the game" }),
+    [](const testing::TestParamInfo<StartCase>& info) { return info.param.name; });
 
 TEST_F(StoresTest, AFileInUseIsReportedAndLeftAlone)
 {
