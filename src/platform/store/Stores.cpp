@@ -158,10 +158,13 @@ tl::expected<void, std::string> SetAsideForeignSecret(const fs::path& secretFile
     if (!dbAside)
         return tl::unexpected("store: " + what + "; moved to " + secretAside->string() + "; " + dbFile.string()
             + " cannot be moved aside (" + dbAside.error() + "); move it out of the data folder, then start again");
+    const std::string line = "store: " + what + "; moved to " + secretAside->string() + "; " + dbFile.string()
+        + ", whose values it cannot open, moved to " + dbAside->string();
     auto created = DeviceSecret::Create(secretFile);
-    if (!created) return tl::unexpected("store: " + secretFile.string() + " " + created.error());
-    Log::Warn("store: {}; moved to {}; {}, whose values it cannot open, moved to {}; starting with defaults", what,
-        secretAside->string(), dbFile.string(), dbAside->string());
+    if (!created)
+        return tl::unexpected(line + "; a new " + secretFile.filename().string() + " " + created.error()
+            + ", so the game cannot start; make the data folder writable by the user who plays, then start again");
+    Log::Warn("{}; starting with defaults", line);
     return {};
 }
 
@@ -195,7 +198,9 @@ tl::expected<DeviceSecret, OpenFailure> ReplaceSecret(
     }
 
     auto created = DeviceSecret::Create(secretFile);
-    if (!created) return Refuse("store: " + secretFile.string() + " " + created.error());
+    if (!created)
+        return Refuse(line + "; a new " + secretFile.filename().string() + " " + created.error() + ", so the game "
+            + "cannot start; make the data folder writable by the user who plays, then start again");
     if (problem.problem == DeviceSecret::Problem::Missing && !*hasEntries)
         Log::Info("store: created {}", secretFile.string());
     else

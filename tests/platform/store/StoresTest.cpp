@@ -512,8 +512,11 @@ INSTANTIATE_TEST_SUITE_P(Stores, StoresWalkthrough,
         StartCase { "TruncatedDatabase", [](DataFolder& d) { fs::resize_file(d.db, fs::file_size(d.db) / 2); }, nullptr,
             Outcome::FreshStart, "prefs.db is damaged" },
         StartCase { "DatabaseNotThePlayers", [](DataFolder& d) { PlayerProcess::MakeUnreadable(d.db); },
-            [](DataFolder& d) { PlayerProcess::HandOver(d.db); }, Outcome::Refused,
-            "prefs.db cannot be read (Permission denied)" },
+            [](DataFolder& d) {
+                ::chmod(d.db.c_str(), 0600);
+                PlayerProcess::HandOver(d.db);
+            },
+            Outcome::Refused, "prefs.db cannot be read (Permission denied)" },
         StartCase { "ReadOnlyDatabase", [](DataFolder& d) { ::chmod(d.db.c_str(), 0444); },
             [](DataFolder& d) { ::chmod(d.db.c_str(), 0600); }, Outcome::Refused, "prefs.db is read-only" },
         StartCase { "ReadOnlyFolder", [](DataFolder& d) { ::chmod(d.dir.c_str(), 0555); },
