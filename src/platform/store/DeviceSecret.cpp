@@ -76,13 +76,14 @@ tl::expected<DeviceSecret, DeviceSecret::Error> DeviceSecret::Load(const std::fi
     if ((info.st_mode & 077) != 0) {
         // Anyone who can read the secret can read and forge the saved state.
         const unsigned mode = info.st_mode & 07777;
-        if (::fchmod(fd, 0600) == 0)
+        const int error = ::fchmod(fd, 0600) == 0 ? 0 : errno;
+        if (error == 0)
             Log::Warn(
                 "store: {} could be read by other users (mode {:04o}); made it owner-only (0600)", file.string(), mode);
         else
             Log::Warn("store: {} can be read by other users (mode {:04o}) and cannot be made owner-only ({}); "
                       "make it readable by the player only",
-                file.string(), mode, ErrnoText(errno));
+                file.string(), mode, ErrnoText(error));
     }
     ::close(fd);
     return secret;

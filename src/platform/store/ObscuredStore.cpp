@@ -112,7 +112,8 @@ tl::expected<std::unique_ptr<ObscuredStore>, Database::Error> ObscuredStore::Loa
 tl::expected<void, Database::Error> ObscuredStore::CheckSecret()
 {
     // Nothing is written before the secret is known to be right: a save set aside stays as found.
-    auto hasTable = Statement::Prepare(db, "SELECT EXISTS (SELECT 1 FROM sqlite_master WHERE name = 'secretcheck')");
+    auto hasTable = Statement::Prepare(
+        db, "SELECT EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'secretcheck')");
     if (!hasTable) return tl::unexpected(hasTable.error());
     if (hasTable->Next() != Statement::Step::Row) return tl::unexpected(db.LastError());
     bool opens = false;

@@ -84,8 +84,8 @@ private:
     ObscuredStore(Database& db, const DeviceSecret& secret, PlainStore& plain, Statement upsert);
     [[nodiscard]] static tl::expected<void, Database::Error> CreateTable(Database& db);
     /// Whether the secret is the one that sealed the rows, by the check value kept in the
-    /// database (Failure::WrongSecret when it is not). A database without a check, or whose check
-    /// seals nothing worth keeping, gets one sealed with this secret.
+    /// database (Failure::WrongSecret when it is not). A database made before the check, or one
+    /// holding no values at all, gets a check sealed with this secret.
     [[nodiscard]] tl::expected<void, Database::Error> CheckSecret();
     Entry& Resolve(std::string_view key);
     std::optional<Value> Unseal(const StoreCipher::KeyHash& hash, const SealedRow& row) const;

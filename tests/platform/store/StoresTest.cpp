@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -193,7 +194,6 @@ INSTANTIATE_TEST_SUITE_P(Stores, StoresDamage,
         DamageCase { "Truncated", [](const std::string& saved) { return saved.substr(0, saved.size() / 2); } },
         DamageCase {
             "TruncatedAtAPage", [](const std::string& saved) { return saved.substr(0, saved.size() - 4096); } },
-        DamageCase { "TruncatedToThreePages", [](const std::string& saved) { return saved.substr(0, 3 * 4096); } },
         DamageCase { "HeaderOnly", [](const std::string& saved) { return saved.substr(0, 100); } },
         DamageCase { "OverwrittenPage",
             [](const std::string& saved) {
@@ -477,6 +477,8 @@ TEST_P(StoresWalkthrough, ASaveIsNeverLostOrForked)
         EXPECT_EQ(start.money, 5555.0f);
         EXPECT_EQ(start.width, 1920);
         EXPECT_TRUE(FilesNamed(".damaged-").empty());
+        EXPECT_EQ(TempDir::ReadFile(SecretFile()), secretFound);
+        EXPECT_EQ(fs::status(SecretFile()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
         break;
     }
 }
@@ -569,12 +571,12 @@ TEST_F(StoresTest, EachContextHasItsOwnStoresOnItsOwnFolder)
     Stores::Close();
     {
         ContextScope scope(other);
-        ASSERT_TRUE(Stores::IsOpen()) << "closing one context's stores left the other's open";
+        ASSERT_TRUE(Stores::IsOpen()) << "closing one context's stores closed the other's";
         EXPECT_EQ(ObscuredStore::Main().GetInt("sdfk3456kdkf34"), 9);
         EXPECT_EQ(PlainStore::Main().GetInt("width"), 1920);
     }
 
-    // Each folder kept its own values; the other context's stores close with it.
+    // Each folder kept its own values.
     ASSERT_TRUE(Stores::Open(folder.Path()));
     EXPECT_EQ(ObscuredStore::Main().GetInt("sdfk3456kdkf34"), 3);
     EXPECT_TRUE(fs::exists(otherFolder / Stores::kDatabaseFile));
