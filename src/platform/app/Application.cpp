@@ -95,9 +95,14 @@ bool Application::Start()
     started = true;
     if (!options.assetDir.empty()) Paths::SetAssetDir(options.assetDir);
     if (!options.dataDir.empty()) Paths::SetDataDir(options.dataDir);
-    Log::OpenFile(Paths::DataDir() / "longhaul.log");
-    // Without its saved state the game must not run: it would overwrite the player's progress.
-    if (auto opened = Stores::Open(Paths::DataDir()); !opened) return false;
+    {
+        // The store lock comes before the log: a second game on the folder is refused here and
+        // must not empty the running one's log. What the stores said on the way goes into it.
+        LogCapture opening;
+        // Without its saved state the game must not run: it would overwrite the player's progress.
+        if (auto opened = Stores::Open(Paths::DataDir()); !opened) return false;
+        Log::OpenFile(Paths::DataDir() / "longhaul.log", &opening);
+    }
     for (const auto& group : options.commandLineGroups)
         group->Apply(*context);
     if (options.seed)

@@ -16,6 +16,7 @@ namespace engine {
 struct LogCapture::State {
     mutable std::mutex mutex;
     std::vector<std::string> lines;
+    std::vector<LogLevel> levels; ///< of each line
     LogSinks* sinks = nullptr;
 };
 
@@ -73,10 +74,10 @@ void Log::Write(LogLevel level, std::string_view line)
         if (level >= LogLevel::Warn) sinks.fileLogger->flush();
     }
     for (LogCapture* capture : sinks.captures)
-        capture->Add(line);
+        capture->Add(level, line);
 }
 
-bool Log::OpenFile(const std::filesystem::path& file)
+bool Log::OpenFile(const std::filesystem::path& file, const LogCapture* earlier)
 {
     LogSinks& sinks = Context::Current().Sinks();
     std::lock_guard lock(sinks.mutex);
@@ -86,6 +87,11 @@ bool Log::OpenFile(const std::filesystem::path& file)
         logger->set_pattern("%Y-%m-%d %H:%M:%S.%e %l %v");
         logger->set_level(spdlog::level::trace);
         logger->flush_on(spdlog::level::warn);
+        if (earlier) {
+            std::lock_guard caught(earlier->state->mutex);
+            for (size_t i = 0; i < earlier->state->lines.size(); ++i)
+                logger->log(ToSpd(earlier->state->levels[i]), "{}", earlier->state->lines[i]);
+        }
         sinks.fileLogger = std::move(logger);
         return true;
     } catch (const spdlog::spdlog_ex& e) {
@@ -130,10 +136,11 @@ LogCapture::~LogCapture()
     delete state;
 }
 
-void LogCapture::Add(std::string_view line)
+void LogCapture::Add(LogLevel level, std::string_view line)
 {
     std::lock_guard lock(state->mutex);
     state->lines.emplace_back(line);
+    state->levels.push_back(level);
 }
 
 std::vector<std::string> LogCapture::Lines() const
@@ -153,6 +160,7 @@ void LogCapture::Clear()
 {
     std::lock_guard lock(state->mutex);
     state->lines.clear();
+    state->levels.clear();
 }
 
 } // namespace engine

@@ -1,12 +1,15 @@
 #include "platform/app/Application.h"
 
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/app/CommandLineGroup.h"
 #include "platform/context/Context.h"
+#include "platform/core/Log.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/Stores.h"
@@ -136,6 +139,31 @@ TEST(Application, AppliesTheCommandLineGroupsOnceTheStoresAreOpenAndBeforeTheFir
     EXPECT_TRUE(seen->storesOpen);
     EXPECT_FALSE(seen->sceneLoaded);
     app.Finish();
+}
+
+std::string ReadText(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(Application, ASecondGameOnTheFolderLeavesTheFirstOnesLogAlone)
+{
+    testing_support::TempDir data;
+    AppOptions options;
+    options.headless = true;
+    options.frames = 1;
+    options.scene = "EngineCheck";
+    options.dataDir = data.Path();
+    Application first(options);
+    ASSERT_TRUE(first.Start());
+    engine::Log::Warn("test: the first game runs"); // a warning reaches the file at once, with all before it
+    const std::string firstLog = ReadText(data / "longhaul.log");
+    EXPECT_NE(firstLog.find("store: created"), std::string::npos) << "what the stores said at the start is in the log";
+
+    Application second(options);
+    EXPECT_FALSE(second.Start()) << "two games wrote to one save";
+    EXPECT_TRUE(ReadText(data / "longhaul.log").starts_with(firstLog)) << "the second game emptied the first one's log";
 }
 
 TEST(Application, FailsCleanlyOnAMissingScene)
