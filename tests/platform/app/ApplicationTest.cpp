@@ -37,6 +37,17 @@ const nlohmann::json& Fields(const nlohmann::json& object, const std::string& ty
     return none;
 }
 
+/// A headless run of one frame of `scene` on the data folder `data`.
+AppOptions OneHeadlessFrame(const std::string& scene, const std::filesystem::path& data)
+{
+    AppOptions options;
+    options.headless = true;
+    options.frames = 1;
+    options.scene = scene;
+    options.dataDir = data;
+    return options;
+}
+
 TEST(Application, RunsTheEngineCheckSceneHeadless)
 {
     testing_support::TempDir data;
@@ -124,11 +135,7 @@ public:
 TEST(Application, AppliesTheCommandLineGroupsOnceTheStoresAreOpenAndBeforeTheFirstScene)
 {
     testing_support::TempDir data;
-    AppOptions options;
-    options.headless = true;
-    options.frames = 1;
-    options.scene = "EngineCheck";
-    options.dataDir = data.Path();
+    AppOptions options = OneHeadlessFrame("EngineCheck", data.Path());
     options.commandLineGroups.push_back(std::make_shared<RecordingGroup>());
     Application app(options);
     ASSERT_TRUE(app.Start());
@@ -150,11 +157,7 @@ std::string ReadText(const std::filesystem::path& file)
 TEST(Application, ASecondGameOnTheFolderLeavesTheFirstOnesLogAlone)
 {
     testing_support::TempDir data;
-    AppOptions options;
-    options.headless = true;
-    options.frames = 1;
-    options.scene = "EngineCheck";
-    options.dataDir = data.Path();
+    AppOptions options = OneHeadlessFrame("EngineCheck", data.Path());
     Application first(options);
     ASSERT_TRUE(first.Start());
     engine::Log::Warn("test: the first game runs"); // a warning reaches the file at once, with all before it
@@ -169,11 +172,7 @@ TEST(Application, ASecondGameOnTheFolderLeavesTheFirstOnesLogAlone)
 TEST(Application, FailsCleanlyOnAMissingScene)
 {
     testing_support::TempDir data;
-    AppOptions options;
-    options.headless = true;
-    options.frames = 1;
-    options.scene = "NoSuchScene";
-    options.dataDir = data.Path();
+    AppOptions options = OneHeadlessFrame("NoSuchScene", data.Path());
     Application app(options);
     EXPECT_EQ(app.Run(), 1);
 }
