@@ -11,6 +11,7 @@
 #include "checks/world/WorldDrive.h"
 #include "data/Custom.h"
 #include "platform/app/AppOptions.h"
+#include "platform/app/NumberOption.h"
 #include "platform/context/Context.h"
 
 namespace checks {
@@ -73,7 +74,7 @@ void WorldDriveCommandLine::AddOptions(CLI::App& group)
     group
         .add_option_function<float>(
             "--hour", [this](float hour) { parsed.hour = hour; }, "Time of day to start at, 0 to 24 (13.5 is 13:30)")
-        ->check(CLI::Range(0.0f, 24.0f));
+        ->check(engine::NumberOption::Between(0.0, 24.0));
     group.add_option("--sheet", parsed.sheet, "Contact sheet to make and quit: rigs, yards or highway")
         ->check(CLI::IsMember({ "rigs", "yards", "highway" }));
     group.add_option_function<std::string>(

@@ -4,6 +4,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "platform/app/NumberOption.h"
+
 namespace engine {
 
 tl::expected<CommandLine::Result, std::string> CommandLine::Parse(
@@ -21,16 +23,17 @@ tl::expected<CommandLine::Result, std::string> CommandLine::Parse(
         = app.add_flag("--headless", o.headless, "No window, rendering or audio; frames run as fast as they can");
     auto* offscreen = app.add_flag("--offscreen", o.offscreen, "Render without a display server");
     headless->excludes(offscreen);
-    app.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
+    // A billion frames is over six months at 60 fps: more than any run needs.
+    app.add_option("--frames", o.frames, "Stop after N frames")->check(NumberOption::WholeBetween(0, 1'000'000'000));
     app.add_option("--dt", o.dt, "Fixed frame time in seconds (default: measured; 1/60 with --headless)")
-        ->check(CLI::Range(1e-5f, 1.0f));
+        ->check(NumberOption::Between(1e-5, 1.0));
     app.add_option("--screenshot", screenshot, "Write a PNG of the last frame to FILE");
     app.add_option("--dump-scene", dumpScene, "Write the scene tree as JSON to FILE after the last frame");
     app.add_flag("--print-state-hash", o.printStateHash,
         "Print a hash of the last frame's state (placements, velocities, random source) on stdout");
-    auto* seedOption = app.add_option("--seed", seed, "Seed of the random source");
-    app.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(320, 16384));
-    app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(200, 16384));
+    auto* seedOption = app.add_option("--seed", seed, "Seed of the random source")->check(NumberOption::Unsigned());
+    app.add_option("--width", o.width, "Window width in pixels")->check(NumberOption::WholeBetween(320, 16384));
+    app.add_option("--height", o.height, "Window height in pixels")->check(NumberOption::WholeBetween(200, 16384));
     app.add_flag("--touch", o.touch, "Touch controls on the desktop (mouse as finger)");
     for (const std::shared_ptr<CommandLineGroup>& group : groups) {
         assert(group && "A command-line group is null; pass the game's groups made with std::make_shared.");

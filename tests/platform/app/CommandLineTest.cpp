@@ -108,6 +108,34 @@ TEST(CommandLine, RefusesBadInputWithOneLine)
     }
 }
 
+TEST(CommandLine, NumbersAreRefusedInPlainWords)
+{
+    struct Case {
+        std::vector<const char*> args;
+        const char* line; // the whole error line
+    };
+    const Case cases[] = {
+        { { "--frames", "-1" }, "--frames: '-1' is not a whole number from 0 to 1000000000" },
+        { { "--frames", "abc" }, "--frames: 'abc' is not a number" },
+        { { "--frames", "2.5" }, "--frames: '2.5' is not a whole number" },
+        { { "--frames", "99999999999999999999" }, "--frames: '99999999999999999999' is not a whole number from 0 to 1000000000" },
+        { { "--dt", "5" }, "--dt: '5' is not from 0.00001 to 1" },
+        { { "--dt", "nan" }, "--dt: 'nan' is not a number" },
+        { { "--dt", "" }, "--dt: '' is not a number" },
+        { { "--width", "10" }, "--width: '10' is not a whole number from 320 to 16384" },
+        { { "--seed", "-3" }, "--seed: '-3' is not a whole number from 0 to 18446744073709551615" },
+        { { "--seed", "x1" }, "--seed: 'x1' is not a number" },
+    };
+    for (const Case& c : cases) {
+        auto parsed = Parse(c.args);
+        ASSERT_FALSE(parsed) << c.line;
+        EXPECT_EQ(parsed.error(), c.line);
+    }
+    EXPECT_EQ(ParseOk({ "--seed", "18446744073709551615" }).options.seed, UINT64_MAX);
+    EXPECT_FLOAT_EQ(ParseOk({ "--dt", "0.00001" }).options.dt, 1e-5f);
+    EXPECT_EQ(ParseOk({ "--frames", "0" }).options.frames, 0);
+}
+
 TEST(CommandLine, AGroupReadsItsOwnOptionsAndTheRunCarriesIt)
 {
     auto group = std::make_shared<ColourGroup>();
