@@ -22,6 +22,7 @@ struct AppOptions {
     float dt = 0.0f; ///< fixed frame time in seconds; 0 measures real time
     std::filesystem::path screenshot; ///< PNG written after the last frame
     std::filesystem::path dumpScene; ///< scene tree written as JSON after the last frame
+    bool dumpMeshes = false; ///< the scene dump includes colliders' vertices and triangles
     bool printStateHash = false; ///< print the state hash of the last frame on stdout
     std::optional<uint64_t> seed; ///< random seed; none seeds from the clock
     int width = 1280; ///< window size in pixels

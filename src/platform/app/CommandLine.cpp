@@ -29,6 +29,7 @@ tl::expected<CommandLine::Result, std::string> CommandLine::Parse(
         ->check(NumberOption::Between(1e-5, 1.0));
     app.add_option("--screenshot", screenshot, "Write a PNG of the last frame to FILE");
     app.add_option("--dump-scene", dumpScene, "Write the scene tree as JSON to FILE after the last frame");
+    app.add_flag("--dump-meshes", o.dumpMeshes, "The scene dump includes the colliders' vertices and triangles");
     app.add_flag("--print-state-hash", o.printStateHash,
         "Print a hash of the last frame's state (placements, velocities, random source) on stdout");
     auto* seedOption = app.add_option("--seed", seed, "Seed of the random source")->check(NumberOption::Unsigned());

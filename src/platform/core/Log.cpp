@@ -108,6 +108,20 @@ void Log::CloseFile()
     sinks.fileLogger.reset();
 }
 
+void Log::KeepEarlierRuns(const std::filesystem::path& file, int earlier)
+{
+    auto numbered = [&](int n) { return n == 0 ? file : std::filesystem::path(file.string() + "." + std::to_string(n)); };
+    std::error_code error;
+    for (int n = earlier; n >= 1; --n) {
+        if (!std::filesystem::exists(numbered(n - 1), error)) continue;
+        std::filesystem::rename(numbered(n - 1), numbered(n), error);
+        if (error) {
+            Log::Warn("log: {} cannot be kept as {} ({})", numbered(n - 1).string(), numbered(n).string(), error.message());
+            return;
+        }
+    }
+}
+
 void Log::SetStderrLevel(LogLevel level)
 {
     LogSinks* current = CurrentSinks();

@@ -42,6 +42,9 @@ public:
     /// cannot be opened; logging to stderr goes on.
     static bool OpenFile(const std::filesystem::path& file, const LogCapture* earlier = nullptr);
     static void CloseFile();
+    /// Keeps the logs of the `earlier` runs before this one beside `file`: `file` becomes
+    /// `file.1`, `file.1` becomes `file.2`, and so on; the oldest goes. One line if a move fails.
+    static void KeepEarlierRuns(const std::filesystem::path& file, int earlier);
 
     /// Lines below this level are not printed on stderr (they still reach the file and captures);
     /// a setting of the current context.

@@ -117,6 +117,14 @@ public:
         Field(name, static_cast<CustomField&>(adapter));
     }
 
+    /// Bulk geometry (a collider's vertices, say): a field like any other, except that a scene
+    /// dump leaves it out unless asked (it would be most of the file).
+    template <class T> void MeshData(std::string_view name, std::vector<T>& values)
+    {
+        if (WantsMeshData()) Field(name, values);
+    }
+    virtual bool WantsMeshData() const { return true; }
+
     template <class T> void Field(std::string_view name, std::vector<T>& values)
     {
         size_t size = values.size();

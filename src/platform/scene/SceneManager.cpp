@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <future>
 
 #include "platform/context/Context.h"
@@ -102,6 +103,15 @@ std::vector<Scene*> SceneManager::LiveScenes()
 std::string SceneManager::ScenePath(std::string_view name)
 {
     return Paths::Asset("scenes/" + std::string(name) + ".json").string();
+}
+
+tl::expected<void, std::string> SceneManager::CheckScene(std::string_view name)
+{
+    if (!IsSceneName(name)) return tl::make_unexpected(fmt::format("'{}' is not a scene name", name));
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(ScenePath(name), error))
+        return tl::make_unexpected(fmt::format("there is no scene '{}' ({} is missing)", name, ScenePath(name)));
+    return {};
 }
 
 tl::expected<Scene*, std::string> SceneManager::LoadNow(std::string_view name)

@@ -10,6 +10,7 @@
 #include "platform/app/CommandLineGroup.h"
 #include "platform/context/Context.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/Stores.h"
@@ -167,6 +168,37 @@ TEST(Application, ASecondGameOnTheFolderLeavesTheFirstOnesLogAlone)
     Application second(options);
     EXPECT_FALSE(second.Start()) << "two games wrote to one save";
     EXPECT_TRUE(ReadText(data / "longhaul.log").starts_with(firstLog)) << "the second game emptied the first one's log";
+}
+
+/// Presses Escape in its first input step, as a player's key arrives among the frame's events.
+class EscapePresser : public engine::Component {
+public:
+    void OnInput() override
+    {
+        if (!pressed) engine::Input::InjectKey(SDLK_ESCAPE, true);
+        pressed = true;
+    }
+
+private:
+    bool pressed = false;
+};
+
+REGISTER_COMPONENT(EscapePresser)
+
+TEST(Application, EscapeEndsTheRunUnlessASceneTakesItOver)
+{
+    for (bool quits : { true, false }) {
+        testing_support::TempDir data;
+        AppOptions options = OneHeadlessFrame("EngineCheck", data.Path());
+        options.frames = -1;
+        Application app(options);
+        ASSERT_TRUE(app.Start());
+        Application::SetEscapeQuits(quits);
+        EXPECT_TRUE(app.Step());
+        engine::SceneManager::Active()->CreateObject("Player")->Add<EscapePresser>();
+        EXPECT_EQ(app.Step(), !quits) << (quits ? "Escape should end the run" : "a pause menu took Escape over");
+        EXPECT_TRUE(app.Finish());
+    }
 }
 
 TEST(Application, FailsCleanlyOnAMissingScene)

@@ -113,8 +113,9 @@ TEST_P(DeviceSecretOpenError, OnlyAMissingFileCountsAsGone)
     ASSERT_FALSE(loaded);
     EXPECT_EQ(loaded.error().problem, c.problem);
     EXPECT_EQ(loaded.error().errorNumber, c.error);
-    if (c.problem == DeviceSecret::Problem::Unavailable)
+    if (c.problem == DeviceSecret::Problem::Unavailable) {
         EXPECT_NE(loaded.error().reason.find(std::strerror(c.error)), std::string::npos) << loaded.error().reason;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(DeviceSecret, DeviceSecretOpenError,
