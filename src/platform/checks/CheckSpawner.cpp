@@ -22,7 +22,12 @@ void CheckSpawner::OnStart()
 {
     GameObject* original = Templates::Load(templateName);
     if (!original) return;
-    for (int32_t i = 0; i < count; ++i) {
+    int32_t copies = count;
+    if (copies > kMaxCount) {
+        Log::Warn("checks: CheckSpawner on '{}': count {} is cut to {}", gameObject().Path(), count, kMaxCount);
+        copies = kMaxCount;
+    }
+    for (int32_t i = 0; i < copies; ++i) {
         GameObject* copy = gameObject().GetScene()->Clone(*original, parent.get());
         copy->transform().SetLocalPosition(spacing * static_cast<float>(i));
         ++spawned;

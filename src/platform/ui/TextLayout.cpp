@@ -124,7 +124,7 @@ void TextLayout::Build(const Settings& settings)
         int low = std::max(1, std::min(settings.minSize, settings.maxSize)), high = std::max(low, settings.maxSize);
         usedSize = low;
         while (low <= high) {
-            int middle = (low + high) / 2;
+            int middle = low + (high - low) / 2; // low + high could overflow
             if (Arrange(settings, middle, lines)) {
                 usedSize = middle;
                 low = middle + 1;
