@@ -86,7 +86,7 @@ bool PhysicsSubsystem::LoadConfig(const std::filesystem::path& file)
                 }
                 if (a < 0 || b < 0) {
                     Log::Error("physics: {}: ignoreLayerCollisions: {} is not a pair of layer names", name,
-                        pair.is_array() ? pair.dump() : JsonUtil::Describe(pair));
+                        pair.is_array() && pair.size() <= 2 ? pair.dump() : JsonUtil::Describe(pair));
                     continue;
                 }
                 world.Matrix().SetIgnore(a, b, true);

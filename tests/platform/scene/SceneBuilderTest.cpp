@@ -127,6 +127,7 @@ TEST_F(SceneBuilderTest, MistypedValuesAreReportedWithTheirPathAndTheLoadGoesOn)
         { R"({"name": "List", "components": [{"type": "Probe", "numbers": [1, "two", 3]}]})",
             "List: Probe: field 'numbers[1]' should be a whole number; kept its default", "List" },
         { R"({"template": 5})", "node '?': template: expected a name, got 5; node skipped", nullptr },
+        { R"({"name": 5, "template": 7})", "node '?': template: expected a name, got 7; node skipped", nullptr },
         { R"({"name": "Paint", "template": "Truck/Colors\u0000"})",
             R"(node 'Paint': template: the name "Truck/Colors\u0000" holds a control character; node skipped)",
             nullptr },
