@@ -22,7 +22,12 @@ void CheckSpawner::OnStart()
 {
     engine::GameObject* original = engine::Templates::Load(templateName);
     if (!original) return;
-    for (int32_t i = 0; i < count; ++i) {
+    int32_t copies = count;
+    if (copies > kMaxCount) {
+        engine::Log::Warn("checks: CheckSpawner on '{}': count {} is cut to {}", gameObject().Path(), count, kMaxCount);
+        copies = kMaxCount;
+    }
+    for (int32_t i = 0; i < copies; ++i) {
         engine::GameObject* copy = gameObject().GetScene()->Clone(*original, parent.get());
         copy->transform().SetLocalPosition(spacing * static_cast<float>(i));
         ++spawned;

@@ -12,6 +12,9 @@ namespace checks {
 /// Copies a template into the scene when it starts, as the game places trucks and trailers.
 class CheckSpawner : public engine::Component {
 public:
+    /// Most copies one spawner makes; the checks use a handful. More are cut, with one line.
+    static constexpr int32_t kMaxCount = 1000;
+
     std::string templateName; ///< "Checks/Crate"
     engine::ObjRef<engine::GameObject> parent; ///< where the copies go; none: the scene root
     int32_t count = 1;
