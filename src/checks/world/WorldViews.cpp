@@ -6,6 +6,7 @@
 
 #include "data/Custom.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/Scene.h"
 #include "platform/traffic/TrafficLane.h"
 
@@ -50,6 +51,10 @@ std::vector<WorldViews::View> WorldViews::Highway(const engine::Scene& scene, in
         glm::vec3 at = path.PositionAt(middle);
         bool away = std::all_of(
             yards.begin(), yards.end(), [&](const glm::vec3& yard) { return glm::distance(yard, at) > kOpenRoad; });
+        // Under a roof (a tunnel's vault) the chase view would stand in the rock above it.
+        away = away
+            && !engine::Physics::Raycast(at + glm::vec3(0.0f, 1.0f, 0.0f), { 0.0f, 1.0f, 0.0f }, 40.0f,
+                engine::Physics::kDefaultRaycastLayers, engine::TriggerQuery::Ignore);
         if (away) open.push_back({ lane->gameObject().Name(), at, Level(path.TangentAt(middle)) });
     }
     std::sort(open.begin(), open.end(), [](const View& a, const View& b) { return a.at.x < b.at.x; });
