@@ -2,23 +2,18 @@
 // program's name (a last newline ends the last argument).
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "FuzzContext.h"
+#include "FuzzFailure.h"
 #include "FuzzLimits.h"
 #include "platform/app/CommandLine.h"
 
 namespace {
 
-[[noreturn]] void Broken(const char* what)
-{
-    std::fprintf(stderr, "command line: accepted %s\n", what);
-    std::abort();
-}
+[[noreturn]] void Broken(const char* what) { fuzzing::Fail(std::string("command line: accepted ") + what); }
 
 } // namespace
 

@@ -1,11 +1,11 @@
 // The route progress the game saves as text: "Name:True:12.5|..." per route segment.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "FuzzContext.h"
+#include "FuzzFailure.h"
 #include "FuzzLimits.h"
 #include "data/NavPercentage.h"
 
@@ -23,11 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::vector<game::NavPercentage> segments = game::NavPercentage::Unpack(packed, format);
         // What was read is saved again at the next save: it must read back the same.
         std::string saved = game::NavPercentage::Pack(segments, format);
-        if (game::NavPercentage::Unpack(saved, format) != segments) {
-            std::fprintf(stderr, "route progress: '%s' saved as '%s' reads back otherwise\n",
-                std::string(packed).c_str(), saved.c_str());
-            std::abort();
-        }
+        if (game::NavPercentage::Unpack(saved, format) != segments)
+            fuzzing::Fail(
+                "route progress: '" + std::string(packed) + "' saved as '" + saved + "' reads back otherwise");
     }
     return 0;
 }

@@ -2,14 +2,14 @@
 // and the colour markup of interface texts.
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
 #include "FuzzContext.h"
+#include "FuzzFailure.h"
 #include "FuzzLimits.h"
 #include "platform/core/JsonUtil.h"
 #include "platform/core/NumberFormat.h"
@@ -26,11 +26,9 @@ void CheckRoundTrip(const engine::NumberFormat& format, std::string_view text)
     if (!read) return;
     std::string written = format.FormatFloat(*read);
     std::optional<float> again = format.ParseFloat(written);
-    if (!again || !SameFloat(*read, *again)) {
-        std::fprintf(stderr, "numbers: '%s' reads back as %s from its own text '%s'\n", std::string(text).c_str(),
-            again ? format.FormatFloat(*again).c_str() : "nothing", written.c_str());
-        std::abort();
-    }
+    if (!again || !SameFloat(*read, *again))
+        fuzzing::Fail("numbers: '" + std::string(text) + "' reads back as "
+            + (again ? format.FormatFloat(*again) : std::string("nothing")) + " from its own text '" + written + "'");
     (void)format.FormatN(*read);
     (void)format.FormatGrouped(*read);
 }

@@ -1,12 +1,12 @@
 // The vehicle package's settings (config/vehicle.json).
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
 #include "FuzzContext.h"
+#include "FuzzFailure.h"
 #include "FuzzLimits.h"
 #include "platform/core/JsonUtil.h"
 #include "platform/vehicle/VehicleSettings.h"
@@ -26,9 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     engine::VehicleSettings settings;
     if (!settings.Read(*document)) return 0;
     // The physics runs at this step: it must be a usable one.
-    if (!(settings.fixedTimeStep > 0.0f && settings.fixedTimeStep <= 0.2f)) {
-        std::fprintf(stderr, "vehicle settings: fixedTimeStep %g was accepted\n", settings.fixedTimeStep);
-        std::abort();
-    }
+    if (!(settings.fixedTimeStep > 0.0f && settings.fixedTimeStep <= 0.2f))
+        fuzzing::Fail("vehicle settings: fixedTimeStep " + std::to_string(settings.fixedTimeStep) + " was accepted");
     return 0;
 }

@@ -1,5 +1,5 @@
 // The world map (world/map.json) read and checked, then what every world build works out from
-// it first: the road graph with the routes between cities, and each city's layout.
+// it first: the road graph with the routes between the cities, and each city's layout.
 #include <cstdint>
 #include <string_view>
 
