@@ -7,7 +7,13 @@
 
 namespace testing_support {
 
-#if defined(__SANITIZE_ADDRESS__)
+// gcc says so with __SANITIZE_ADDRESS__, clang through __has_feature.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LONGHAUL_TEST_SANITIZED
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(LONGHAUL_TEST_SANITIZED)
 inline constexpr bool kSanitized = true;
 #else
 inline constexpr bool kSanitized = false;
