@@ -22,7 +22,6 @@ namespace {
 constexpr float kSkirtOut = 1.6f; ///< metres the gravel edge reaches beyond the pavement
 constexpr float kSkirtDrop = 0.7f; ///< metres it falls
 constexpr float kPostSpacing = 50.0f;
-constexpr float kRailSpacing = 4.0f;
 const glm::vec4 kGravel(0.62f, 0.58f, 0.5f, 1.0f);
 const glm::vec4 kWhite(0.9f, 0.9f, 0.88f, 1.0f);
 const glm::vec4 kSteel(0.62f, 0.64f, 0.66f, 1.0f);
