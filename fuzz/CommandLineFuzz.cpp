@@ -9,7 +9,10 @@
 #include "FuzzContext.h"
 #include "FuzzFailure.h"
 #include "FuzzLimits.h"
+#include "checks/world/WorldDriveCommandLine.h"
+#include "checks/world/WorldDriveOptions.h"
 #include "platform/app/CommandLine.h"
+#include "platform/context/Context.h"
 
 namespace {
 
@@ -38,7 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         argv.push_back(argument.c_str());
     argv.push_back(nullptr);
 
-    auto parsed = engine::CommandLine::Parse(static_cast<int>(arguments.size()), argv.data());
+    // The program's own groups, as main() passes them.
+    auto parsed = engine::CommandLine::Parse(
+        static_cast<int>(arguments.size()), argv.data(), { std::make_shared<checks::WorldDriveCommandLine>() });
     if (!parsed || !parsed->helpText.empty()) return 0;
     // What the options promise the application.
     const engine::AppOptions& options = parsed->options;
@@ -46,7 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (options.frames < -1) Broken("a negative frame count");
     if (options.width < 320 || options.width > 16384 || options.height < 200 || options.height > 16384)
         Broken("a window size outside 320 x 200 .. 16384 x 16384");
-    if (options.hour && !(*options.hour >= 0.0f && *options.hour <= 24.0f)) Broken("an hour outside 0..24");
     if (options.headless && options.offscreen) Broken("--headless with --offscreen");
+    // The drive check's choices reach the run as it starts.
+    fuzzing::FuzzContext run;
+    for (const auto& group : options.commandLineGroups)
+        group->Apply(engine::Context::Current());
+    const auto& drive = engine::Context::Current().Get<checks::WorldDriveOptions>();
+    if (drive.hour && !(*drive.hour >= 0.0f && *drive.hour <= 24.0f)) Broken("an hour outside 0..24");
     return 0;
 }

@@ -32,10 +32,15 @@ FuzzAssets::FuzzAssets()
     std::filesystem::create_directories(root / "config");
     for (const auto& entry : std::filesystem::directory_iterator(real / "templates"))
         std::filesystem::create_symlink(entry.path(), root / "templates" / entry.path().filename());
-    engine::Paths::SetAssetDir(root);
     // Nothing a document does may touch the player's own saved state.
-    std::filesystem::create_directories(folder / "data");
-    engine::Paths::SetDataDir(folder / "data");
+    data = folder / "data";
+    std::filesystem::create_directories(data);
+}
+
+void FuzzAssets::UseInCurrentContext() const
+{
+    engine::Paths::SetAssetDir(root);
+    engine::Paths::SetDataDir(data);
 }
 
 FuzzAssets::~FuzzAssets()

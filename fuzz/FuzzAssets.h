@@ -17,6 +17,8 @@ public:
     static FuzzAssets& Get();
 
     const std::filesystem::path& Root() const { return root; }
+    /// Points the current engine context's asset and data folders here.
+    void UseInCurrentContext() const;
     /// Writes the input to `relative` under the assets folder and returns its path.
     std::filesystem::path Write(std::string_view relative, const uint8_t* data, size_t size) const;
 
@@ -29,6 +31,7 @@ private:
 
     std::filesystem::path folder; ///< what is removed at exit
     std::filesystem::path root; ///< folder/assets
+    std::filesystem::path data; ///< folder/data, the runs' data folder
 };
 
 } // namespace fuzzing

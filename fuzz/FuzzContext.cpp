@@ -2,16 +2,11 @@
 
 #include <filesystem>
 
+#include "FuzzAssets.h"
+
 #include "platform/context/Context.h"
 #include "platform/core/Log.h"
-#include "platform/physics/Physics.h"
-#include "platform/physics/PhysicsSettings.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Layers.h"
-#include "platform/scene/SceneManager.h"
-#include "platform/scene/Templates.h"
-#include "platform/time/Time.h"
-#include "platform/vehicle/VehicleSettings.h"
 
 namespace fuzzing {
 
@@ -19,31 +14,20 @@ FuzzContext::FuzzContext()
     : context(std::make_unique<engine::Context>())
 {
     context->MakeCurrent();
-    ResetProcessSettings();
-    engine::Time::Reset();
+    // Every fuzzer input gets a context of its own, and with it the game's start: the layer
+    // names documents refer to, and a log that says only what is wrong.
+    engine::Log::SetStderrLevel(engine::LogLevel::Error);
+    FuzzAssets::Get().UseInCurrentContext();
+    (void)engine::Layers::LoadConfig(std::filesystem::path(LONGHAUL_ASSET_DIR) / "config/layers.json");
 }
 
 FuzzContext::~FuzzContext()
 {
-    // Scenes go while their context is current: their components reach it as they are destroyed.
-    engine::SceneManager::UnloadAll();
-    engine::Templates::Clear();
+    // The context unloads its scenes and templates while it is still current.
     context.reset();
     engine::Context::SetCurrent(nullptr);
-    ResetProcessSettings();
 }
 
 void FuzzContext::QuietLog() { engine::Log::SetStderrLevel(engine::LogLevel::Error); }
-
-void FuzzContext::ResetProcessSettings()
-{
-    // The game's layer names, as the application reads them at start; documents name layers.
-    engine::Layers::Reset();
-    (void)engine::Layers::LoadConfig(std::filesystem::path(LONGHAUL_ASSET_DIR) / "config/layers.json");
-    engine::VehicleSettings::Reset();
-    engine::Physics::gravity = glm::vec3(0.0f, -9.81f, 0.0f);
-    engine::Physics::ResetLayerCollisions();
-    engine::PhysicsWorld::Instance().SetSettings(engine::PhysicsSettings {});
-}
 
 } // namespace fuzzing

@@ -8,9 +8,8 @@ class Context;
 
 namespace fuzzing {
 
-/// A fresh engine for one input: an engine context of its own, current while this lives, and
-/// the settings that are still process-wide (layer names, physics, vehicle settings) back at
-/// the values the game starts with, so that no input sees what an earlier one left.
+/// A fresh engine for one input: an engine context of its own, current while this lives, with
+/// the game's layer names, so that no input sees what an earlier one left.
 class FuzzContext {
 public:
     FuzzContext();
@@ -22,8 +21,6 @@ public:
     static void QuietLog();
 
 private:
-    static void ResetProcessSettings();
-
     std::unique_ptr<engine::Context> context;
 };
 

@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<std::shared_ptr<engine::Material>> materials;
     for (const nlohmann::json* description : descriptions) {
         std::shared_ptr<engine::Material> material;
-        if (engine::Material::ReadRef(*description, material) && material) {
+        std::vector<std::string> problems;
+        if (engine::Material::ReadRef(*description, material, problems) && material) {
             (void)material->packed();
             materials.push_back(std::move(material));
         }

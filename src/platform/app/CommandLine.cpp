@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 
 #include "platform/app/NumberOption.h"
 
@@ -41,6 +42,11 @@ tl::expected<CommandLine::Result, std::string> CommandLine::Parse(
         group->AddOptions(*app.add_option_group(group->Heading(), group->Description()));
     }
 
+    // An empty argument sends the command-line library round in circles once option groups are
+    // added, and no option takes an empty value: refuse it before parsing.
+    for (int i = 1; i < argc; ++i)
+        if (argv[i] && argv[i][0] == '\0')
+            return tl::make_unexpected(fmt::format("argument {} is empty: give each option its value", i));
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

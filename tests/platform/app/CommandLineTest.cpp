@@ -99,6 +99,8 @@ TEST(CommandLine, RefusesBadInputWithOneLine)
         { { "--remote-config", "/etc/hostname" }, "--remote-config" },
         { { "--width", "10" }, "--width" },
         { { "--truck", "Volvo" }, "--truck" },
+        { { "--width", "1280", "" }, "argument 3 is empty" },
+        { { "--scene", "" }, "argument 2 is empty" },
     };
     for (const Case& c : cases) {
         auto parsed = Parse(c.args);
@@ -121,7 +123,6 @@ TEST(CommandLine, NumbersAreRefusedInPlainWords)
         { { "--frames", "99999999999999999999" }, "--frames: '99999999999999999999' is not a whole number from 0 to 1000000000" },
         { { "--dt", "5" }, "--dt: '5' is not from 0.00001 to 1" },
         { { "--dt", "nan" }, "--dt: 'nan' is not a number" },
-        { { "--dt", "" }, "--dt: '' is not a number" },
         { { "--width", "10" }, "--width: '10' is not a whole number from 320 to 16384" },
         { { "--seed", "-3" }, "--seed: '-3' is not a whole number from 0 to 18446744073709551615" },
         { { "--seed", "x1" }, "--seed: 'x1' is not a number" },
