@@ -49,7 +49,8 @@ void main()
     light = u_SunColor * max(dot(n, u_SunDirection), 0.0);
 #endif
 #if MODEL != 3 && MODEL != 4
-    for (int i = 0; i < 4; ++i) {
+    // The nearest spot light is left to the pixel stage.
+    for (int i = 1; i < 4; ++i) {
         if (i >= u_SpotCount) break;
         vec3 toLight = u_SpotPosition[i].xyz - v_World;
         float d = length(toLight);
@@ -191,9 +192,23 @@ void main()
     vec3 specular = vec3(0.0);
     float reflectivity = 0.0;
 #endif
+    vec3 light = v_Light;
+#if MODEL != 3
+    if (u_SpotCount > 0) {
+        // The nearest spot light (at night the truck's own headlights) per pixel, Lambert only:
+        // lit at the corners its pool would vanish on a big face of ground.
+        vec3 toLight = u_SpotPosition[0].xyz - v_World;
+        float d = length(toLight);
+        vec3 l = toLight / max(d, 1e-4);
+        float range = u_SpotPosition[0].w;
+        float falloff = clamp(1.0 - (d * d) / (range * range), 0.0, 1.0);
+        float cone = smoothstep(u_SpotDirection[0].w, u_SpotColor[0].w, dot(-l, u_SpotDirection[0].xyz));
+        light += u_SpotColor[0].rgb * (falloff * falloff * cone * max(dot(normalize(v_Normal), l), 0.0));
+    }
+#endif
     // No highlights and no reflection map: the surroundings a shiny surface would mirror are
     // taken as the ambient colour, so metal keeps its weight.
-    color = albedo * (1.0 - reflectivity) * (v_Light + u_Ambient * occlusion)
+    color = albedo * (1.0 - reflectivity) * (light + u_Ambient * occlusion)
         + u_Ambient * specular * u_Reflection.x * occlusion;
     color += albedo * _EmisColor.rgb + _EmissionColor.rgb;
 #else
