@@ -647,6 +647,9 @@ void SceneRenderer::RenderCamera(Camera& camera)
     if (camera.targetTexture) {
         framebuffer = camera.targetTexture->Framebuffer();
         full = { camera.targetTexture->Width(), camera.targetTexture->Height() };
+    } else if (drawingToWindow) {
+        framebuffer = 0;
+        full = { Screen::width(), Screen::height() };
     } else {
         EnsureSceneTarget(Screen::width(), Screen::height(), QualitySettings::antiAliasing());
         framebuffer = scene->DrawFramebuffer();
@@ -709,14 +712,31 @@ void SceneRenderer::RenderFrame(int windowWidth, int windowHeight)
         if (ta != tb) return ta;
         return a->depth < b->depth;
     });
+    // At full size without multisampling the cameras draw straight into the window: no copy of
+    // the picture, and a software rasteriser need not finish one frame before the next is sent.
+    drawingToWindow = !screenDrawn && QualitySettings::antiAliasing() <= 1 && Screen::width() == windowWidth
+        && Screen::height() == windowHeight;
+    if (drawingToWindow) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, windowWidth, windowHeight);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     for (Camera* camera : cameras)
         RenderCamera(*camera);
+    bool drewToWindow = drawingToWindow;
+    drawingToWindow = false;
 
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, windowWidth, windowHeight);
     glDisable(GL_SCISSOR_TEST);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!drewToWindow) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     if (screenDrawn && scene->framebuffer) {
         if (scene->msaaFramebuffer) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, scene->msaaFramebuffer);
