@@ -123,6 +123,9 @@ const float kPi = 3.14159265;
 float SunShadow(vec3 world, vec3 normal)
 {
     if (u_Shadow.x <= 0.0) return 1.0;
+    // Past the shadow distance the fade below gives exactly 1: no need to look the map up.
+    float away = distance(world, u_CameraPos);
+    if (away >= u_Shadow.w) return 1.0;
     vec4 projected = u_ShadowMatrix * vec4(world + normal * u_ShadowBias.y, 1.0);
     vec3 coord = projected.xyz / projected.w;
     if (coord.x <= 0.0 || coord.x >= 1.0 || coord.y <= 0.0 || coord.y >= 1.0 || coord.z >= 1.0) return 1.0;
@@ -141,7 +144,7 @@ float SunShadow(vec3 world, vec3 normal)
         lit = texture(u_ShadowMap, coord);
     }
 #endif
-    float fade = clamp((distance(world, u_CameraPos) - u_Shadow.w * 0.85) / (u_Shadow.w * 0.15), 0.0, 1.0);
+    float fade = clamp((away - u_Shadow.w * 0.85) / (u_Shadow.w * 0.15), 0.0, 1.0);
     return mix(1.0, mix(1.0, lit, u_Shadow.x), 1.0 - fade);
 }
 
