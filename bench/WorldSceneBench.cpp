@@ -2,7 +2,8 @@
 // the renderer draws from the chase camera's place on the highway and in the cities (targets
 // under 400 draw calls and 500,000 triangles in view), an offscreen frame at 1280 x 720, and the
 // drive check's whole frame offscreen at the Low, Medium and High quality levels (targets 60 and
-// 30 frames a second on the software rasteriser for Low and Medium).
+// 30 frames a second on the software rasteriser for Low and Medium; the machine should be quiet,
+// as every rasteriser thread counts).
 // Each prints one line with its target; without GL the offscreen ones say so and are skipped.
 
 #include <benchmark/benchmark.h>
@@ -21,6 +22,7 @@
 #include "data/Custom.h"
 #include "platform/app/AppOptions.h"
 #include "platform/app/Application.h"
+#include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/render/Camera.h"
 #include "platform/render/QualitySettings.h"
@@ -299,6 +301,7 @@ void BM_WorldDriveOffscreenFrame(benchmark::State& state)
     int frames = 0;
     {
         engine::Application application(options);
+        engine::Log::SetStderrLevel(engine::LogLevel::Warn); // the run's own context logs afresh
         engine::QualitySettings::SetQualityLevel(level);
         if (!application.Start()) {
             std::printf("world: the drive check does not start offscreen here; its frame figures are skipped\n");
@@ -338,7 +341,6 @@ void BM_WorldDriveOffscreenFrame(benchmark::State& state)
 BENCHMARK(BM_WorldDriveOffscreenFrame)
     ->ArgName("quality")
     ->Arg(0)
-    ->Arg(2)
     ->Arg(3)
     ->Arg(6)
     ->Unit(benchmark::kMillisecond)
