@@ -19,6 +19,7 @@
 
 #include <epoxy/gl.h>
 
+#include "checks/world/WorldViews.h"
 #include "data/Custom.h"
 #include "platform/app/AppOptions.h"
 #include "platform/app/Application.h"
@@ -34,11 +35,10 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/Templates.h"
 #include "platform/store/Stores.h"
-#include "world/checks/WorldViews.h"
 
 namespace {
 
-using game::WorldViews;
+using checks::WorldViews;
 
 constexpr int kDrawTarget = 400;
 constexpr long kTriangleTarget = 500'000;

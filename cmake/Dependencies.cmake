@@ -21,7 +21,8 @@ if(LONGHAUL_BENCH)
 endif()
 
 # Components register themselves by name from static initialisers, so programs link the whole
-# archives even where nothing refers to a file's symbols directly.
-function(longhaul_link_game target)
-  target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,game>")
+# archives even where nothing refers to a file's symbols directly. The check scenes' library
+# brings the game and the engine with it.
+function(longhaul_link_program target)
+  target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,checks>")
 endfunction()

@@ -1,4 +1,5 @@
 #include <memory>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,14 @@ private:
 
 int main(int argc, char** argv)
 {
+    // A death test's child process runs the test again without telling the listeners, so it gets
+    // its context here.
+    std::unique_ptr<engine::Context> deathTestContext;
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]).starts_with("--gtest_internal_run_death_test")) {
+            deathTestContext = std::make_unique<engine::Context>();
+            deathTestContext->MakeCurrent();
+        }
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new FreshContextPerTest);
     return RUN_ALL_TESTS();

@@ -1,8 +1,9 @@
 #include "driving/NavigationPath.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/core/Log.h"
+#include "platform/core/JsonUtil.h"
 #include "platform/scene/Reflector.h"
 
 namespace game {
@@ -31,38 +32,40 @@ public:
         }
     }
 
-    bool FromJson(const nlohmann::json& in) override
+    bool FromJson(const nlohmann::json& in, std::vector<std::string>& problems) override
     {
         if (!in.is_array()) return false;
         std::vector<NavigationPath::Navigate> read;
         read.reserve(in.size());
-        for (const nlohmann::json& entry : in) {
+        for (size_t i = 0; i < in.size(); ++i) {
+            const nlohmann::json& entry = in[i];
             std::optional<Custom::Cities> from;
-            if (entry.is_object())
-                if (auto name = entry.find("From"); name != entry.end() && name->is_string())
-                    from = Custom::ParseCity(name->get<std::string>());
+            auto name = entry.is_object() ? entry.find("From") : entry.end();
+            if (name != entry.end() && name->is_string()) from = Custom::ParseCity(name->get<std::string>());
             if (!from) {
-                engine::Log::Warn(
-                    "route: NavigationPath NavigateTo: {} names no From city; entry dropped", entry.dump());
+                problems.push_back(fmt::format("[{}].From: expected one of the game's cities, got {}; entry dropped", i,
+                    name == entry.end() ? std::string("nothing") : engine::JsonUtil::Describe(*name)));
                 continue;
             }
             NavigationPath::Navigate navigate { *from, {} };
             auto to = entry.find("To");
             if (to != entry.end() && !to->is_array()) {
-                engine::Log::Warn(
-                    "route: NavigationPath NavigateTo: {} needs a list of To cities; entry dropped", entry.dump());
+                problems.push_back(fmt::format(
+                    "[{}].To: expected a list of cities, got {}; entry dropped", i, engine::JsonUtil::Describe(*to)));
                 continue;
             }
             if (to != entry.end()) {
                 navigate.To.reserve(to->size());
-                for (const nlohmann::json& name : *to) {
+                for (size_t k = 0; k < to->size(); ++k) {
+                    const nlohmann::json& other = (*to)[k];
                     std::optional<Custom::Cities> city;
-                    if (name.is_string()) city = Custom::ParseCity(name.get<std::string>());
+                    if (other.is_string()) city = Custom::ParseCity(other.get<std::string>());
                     if (city)
                         navigate.To.push_back(*city);
                     else
-                        engine::Log::Warn("route: NavigationPath NavigateTo: To {} of {} is no city; dropped",
-                            name.dump(), Custom::CityName(*from));
+                        problems.push_back(
+                            fmt::format("[{}].To[{}]: expected one of the game's cities, got {}; dropped", i, k,
+                                engine::JsonUtil::Describe(other)));
                 }
             }
             read.push_back(std::move(navigate));

@@ -119,6 +119,12 @@ void CataloguePictures::Reflect(engine::Reflector& r)
 
 void CataloguePictures::OnStart()
 {
+    if (width > kMostPixels || height > kMostPixels) {
+        engine::Log::Warn(
+            "garage: {}: picture size {} x {} is cut to at most {}", gameObject().Path(), width, height, kMostPixels);
+        width = std::min(width, kMostPixels);
+        height = std::min(height, kMostPixels);
+    }
     if (!engine::GraphicsDevice::Available()) return;
     engine::GameObject* holder = engine::Templates::Load(catalogue);
     const TruckList* list = holder ? holder->Get<TruckList>() : nullptr;
@@ -128,8 +134,8 @@ void CataloguePictures::OnStart()
     }
     for (auto [entries, folder] : { std::pair { &list->Trucks, "Truck/" }, { &list->Trailers, "Trailer/" } })
         for (const TruckList::Truck& entry : *entries)
-            queue.push_back({ folder + entry.Name,
-                entry.Image.name().empty() ? "Catalogue/" + entry.Name : entry.Image.name() });
+            queue.push_back(
+                { folder + entry.Name, entry.Image.name().empty() ? "Catalogue/" + entry.Name : entry.Image.name() });
     std::reverse(queue.begin(), queue.end());
     StartRoutine(RenderQueue());
 }

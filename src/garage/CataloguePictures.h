@@ -19,8 +19,11 @@ class CataloguePictures : public engine::Component {
 public:
     /// The template whose TruckList holds the catalogue.
     std::string catalogue = "Garage";
-    int32_t width = 384; ///< pixels of each picture
-    int32_t height = 240; ///< pixels of each picture
+    /// Longest side of a picture; larger ones are cut to it (one line).
+    static constexpr int32_t kMostPixels = 2048;
+
+    int32_t width = 384; ///< pixels of each picture, 16 to kMostPixels
+    int32_t height = 240; ///< pixels of each picture, 16 to kMostPixels
     glm::vec4 backdrop { 0.80f, 0.82f, 0.85f, 1.0f };
 
     void Reflect(engine::Reflector& r) override;

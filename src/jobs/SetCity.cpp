@@ -1,8 +1,9 @@
 #include "jobs/SetCity.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/core/Log.h"
+#include "platform/core/JsonUtil.h"
 #include "platform/scene/Reflector.h"
 
 namespace game {
@@ -27,31 +28,36 @@ public:
             out.push_back({ { "City", std::string(Custom::CityName(job.City)) }, { "Km", job.Km } });
     }
 
-    bool FromJson(const nlohmann::json& in) override
+    bool FromJson(const nlohmann::json& in, std::vector<std::string>& problems) override
     {
         if (!in.is_array()) return false;
         std::vector<SetCity::Job> read;
         read.reserve(in.size());
-        for (const nlohmann::json& entry : in) {
+        for (size_t i = 0; i < in.size(); ++i) {
+            const nlohmann::json& entry = in[i];
             if (!entry.is_object()) {
-                engine::Log::Warn("jobs: SetCity jobs: entry {} is no {{City, Km}} object; dropped", entry.dump());
+                problems.push_back(fmt::format(
+                    "[{}]: expected a {{City, Km}} object, got {}; dropped", i, engine::JsonUtil::Describe(entry)));
                 continue;
             }
             auto name = entry.find("City");
-            auto km = entry.find("Km");
             std::optional<Custom::Cities> city;
             if (name != entry.end() && name->is_string()) city = Custom::ParseCity(name->get<std::string>());
             if (!city) {
-                engine::Log::Warn("jobs: SetCity jobs: {} names no city; entry dropped", entry.dump());
+                problems.push_back(fmt::format("[{}].City: expected one of the game's cities, got {}; dropped", i,
+                    name == entry.end() ? std::string("nothing") : engine::JsonUtil::Describe(*name)));
                 continue;
             }
             // The board divides the reward by Km.
-            if (km == entry.end() || !km->is_number_integer() || km->get<int64_t>() <= 0
-                || km->get<int64_t>() > INT32_MAX) {
-                engine::Log::Warn("jobs: SetCity jobs: {} needs a whole Km above 0; entry dropped", entry.dump());
+            auto km = entry.find("Km");
+            engine::JsonUtil::Result<int64_t> whole = tl::unexpected(std::string());
+            if (km != entry.end() && km->is_number_integer()) whole = engine::JsonUtil::ReadInt(*km, 1, INT32_MAX);
+            if (!whole) {
+                problems.push_back(fmt::format("[{}].Km: expected a whole number from 1 to {}, got {}; dropped", i,
+                    INT32_MAX, km == entry.end() ? std::string("nothing") : engine::JsonUtil::Describe(*km)));
                 continue;
             }
-            read.push_back({ *city, km->get<int32_t>() });
+            read.push_back({ *city, static_cast<int32_t>(*whole) });
         }
         jobs = std::move(read);
         return true;

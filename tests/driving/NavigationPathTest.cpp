@@ -15,7 +15,7 @@ struct NavigateCase {
     const char* label;
     const char* document; // the `NavigateTo` field as a scene document writes it
     const char* dumped; // what the scene dump shows afterwards
-    size_t logLines; // lines starting with "route:"
+    size_t logLines; // lines about the NavigateTo field, naming the file and the object
 };
 
 const NavigateCase kNavigateCases[] = {
@@ -47,8 +47,8 @@ TEST_P(NavigationPathEntries, ReadsNamesAndDropsUnknownCities)
     ASSERT_NE(segment->Get<NavigationPath>(), nullptr);
 
     EXPECT_EQ(testing_support::DumpedFields(*scene, "Road1", "NavigationPath")["NavigateTo"], json::parse(c.dumped));
-    EXPECT_EQ(capture.Count("route: NavigationPath NavigateTo:"), c.logLines);
-    EXPECT_EQ(capture.Count("scene:"), 0u);
+    EXPECT_EQ(capture.Count("scene: test.json: Road1: NavigationPath: field 'NavigateTo': ["), c.logLines);
+    EXPECT_EQ(capture.Count("scene:"), c.logLines) << "nothing else is said";
 }
 
 INSTANTIATE_TEST_SUITE_P(NavigationPath, NavigationPathEntries, ::testing::ValuesIn(kNavigateCases),

@@ -51,6 +51,18 @@ TEST_F(CataloguePicturesTest, HeadlessMakesNoPictureAndNoNoise)
     EXPECT_EQ(engine::Sprites::Get("Catalogue/HeadlessTruck"), nullptr);
 }
 
+TEST_F(CataloguePicturesTest, HugePicturesAreCutWithOneLine)
+{
+    engine::LogCapture capture;
+    auto roots = Build(R"([{"name": "Pictures", "components": [{"type": "CataloguePictures",
+        "catalogue": "Missing/Catalogue", "width": 100000, "height": 100}]}])");
+    RunFrame();
+    EXPECT_EQ(Pictures()->width, CataloguePictures::kMostPixels);
+    EXPECT_EQ(Pictures()->height, 100);
+    EXPECT_EQ(capture.Count("garage: Pictures: picture size 100000 x 100 is cut to at most 2048"), 1u);
+    EXPECT_EQ(capture.Lines().size(), 1u);
+}
+
 /// The pictures on a real (offscreen) GL context in this process.
 class CataloguePicturesDrawTest : public CataloguePicturesTest {
 protected:

@@ -15,7 +15,7 @@ struct JobsCase {
     const char* label;
     const char* document; // the `jobs` field as a scene document writes it
     const char* dumped; // what the scene dump shows afterwards
-    size_t logLines; // lines starting with "jobs:"
+    size_t logLines; // lines about the jobs field, naming the file and the object
 };
 
 const JobsCase kJobsCases[] = {
@@ -47,8 +47,8 @@ TEST_P(SetCityJobs, ReadsNamesAndDropsBadEntries)
     ASSERT_NE(zone->Get<SetCity>(), nullptr);
 
     EXPECT_EQ(testing_support::DumpedFields(*scene, "Calgary", "SetCity")["jobs"], json::parse(c.dumped));
-    EXPECT_EQ(capture.Count("jobs: SetCity jobs:"), c.logLines);
-    EXPECT_EQ(capture.Count("scene:"), 0u);
+    EXPECT_EQ(capture.Count("scene: test.json: Calgary: SetCity: field 'jobs': ["), c.logLines);
+    EXPECT_EQ(capture.Count("scene:"), c.logLines) << "nothing else is said";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -22,8 +22,9 @@ public:
     virtual void FixedStep() { }
     /// After the late steps: draw the frame.
     virtual void Render() { }
-    /// After the last frame, before scenes are unloaded (screenshots go here).
-    virtual void Finish(const AppOptions& /*options*/) { }
+    /// After the last frame, before scenes are unloaded (screenshots go here). False when an
+    /// output the command line asked for could not be written (the subsystem logged one line).
+    [[nodiscard]] virtual bool Finish(const AppOptions& /*options*/) { return true; }
     virtual void Shutdown() { }
     /// Whether the user asked to quit (window closed).
     virtual bool WantsQuit() const { return false; }

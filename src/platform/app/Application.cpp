@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <fstream>
 
+#include "platform/app/CommandLineGroup.h"
 #include "platform/app/StateHash.h"
 #include "platform/context/ContextScope.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Random.h"
+#include "platform/input/Input.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/Layers.h"
 #include "platform/scene/Scene.h"
@@ -64,6 +66,11 @@ void Application::Quit()
     if (Application* current = Running()) current->quitRequested = true;
 }
 
+void Application::SetEscapeQuits(bool quits)
+{
+    if (Application* current = Running()) current->escapeQuits = quits;
+}
+
 void Application::SetTargetFrameRate(int fps)
 {
     if (Application* current = Running()) current->limiter.SetTargetFrameRate(fps);
@@ -90,13 +97,30 @@ void Application::SendPause(bool paused)
 
 bool Application::Start()
 {
-    if (started) return true;
+    if (started) return startedRunning;
     started = true;
     if (!options.assetDir.empty()) Paths::SetAssetDir(options.assetDir);
+    // The scene is known before anything opens: a wrong name must not open a window, a sound
+    // device or the save first.
+    std::string scene = options.scene;
+    if (scene.empty() && !SceneManager::BuildList().empty()) scene = SceneManager::BuildList().front();
+    if (auto missing = SceneManager::CheckScene(scene); !missing) {
+        Log::Error("app: {}", missing.error());
+        return false;
+    }
     if (!options.dataDir.empty()) Paths::SetDataDir(options.dataDir);
-    Log::OpenFile(Paths::DataDir() / "longhaul.log");
-    // Without its saved state the game must not run: it would overwrite the player's progress.
-    if (auto opened = Stores::Open(Paths::DataDir()); !opened) return false;
+    {
+        // The store lock comes before the log: a second game on the folder is refused here and
+        // must not empty the running one's log. What the stores said on the way goes into it.
+        LogCapture opening;
+        // Without its saved state the game must not run: it would overwrite the player's progress.
+        if (auto opened = Stores::Open(Paths::DataDir()); !opened) return false;
+        // The log of a long drive stays readable after the next two starts.
+        Log::KeepEarlierRuns(Paths::DataDir() / "longhaul.log", 2);
+        Log::OpenFile(Paths::DataDir() / "longhaul.log", &opening);
+    }
+    for (const auto& group : options.commandLineGroups)
+        group->Apply(*context);
     if (options.seed)
         Random::Seed(*options.seed);
     else
@@ -114,14 +138,13 @@ bool Application::Start()
     }
     if (!options.headless && subsystems.empty()) Log::Warn("app: this build has no window yet; running without one");
 
-    std::string scene = options.scene;
-    if (scene.empty() && !SceneManager::BuildList().empty()) scene = SceneManager::BuildList().front();
     auto loaded = SceneManager::LoadNow(scene);
     if (!loaded) {
         Log::Error("{}", loaded.error());
         return false;
     }
     lastFrame = std::chrono::steady_clock::now();
+    startedRunning = true;
     return true;
 }
 
@@ -166,15 +189,16 @@ bool Application::Step()
     ++framesRun;
     for (auto& subsystem : subsystems)
         if (subsystem->WantsQuit()) quitRequested = true;
+    if (escapeQuits && Input::GetKeyDown(SDLK_ESCAPE)) quitRequested = true;
     if (options.frames >= 0 && framesRun >= options.frames) quitRequested = true;
     // A headless run is a simulation: it runs as fast as the processor allows.
     if (!options.headless && !quitRequested) limiter.SleepUntilNextFrame();
     return !quitRequested;
 }
 
-void Application::Finish()
+bool Application::Finish()
 {
-    if (!started || finished) return;
+    if (!started || finished) return outputsWritten;
     finished = true;
     if (options.printStateHash) {
         // The state the last frame left, before the quit reports change anything.
@@ -184,9 +208,12 @@ void Application::Finish()
     for (Scene* scene : SceneManager::LiveScenes())
         scene->SendAppQuit();
     for (auto& subsystem : subsystems)
-        subsystem->Finish(options);
+        if (!subsystem->Finish(options)) outputsWritten = false;
     if (!options.dumpScene.empty()) {
-        if (auto written = SceneDump::WriteFile(options.dumpScene); !written) Log::Error("app: {}", written.error());
+        if (auto written = SceneDump::WriteFile(options.dumpScene, options.dumpMeshes); !written) {
+            Log::Error("app: {}", written.error());
+            outputsWritten = false;
+        }
     }
     SceneManager::UnloadAll();
     Templates::Clear();
@@ -194,8 +221,10 @@ void Application::Finish()
     for (auto it = subsystems.rbegin(); it != subsystems.rend(); ++it)
         (*it)->Shutdown();
     subsystems.clear();
-    Log::Info("app: stopped after {} frames", framesRun);
+    // A start that failed has said why in its one line.
+    if (startedRunning) Log::Info("app: stopped after {} frames", framesRun);
     Log::CloseFile();
+    return outputsWritten;
 }
 
 int Application::Run()
@@ -205,8 +234,7 @@ int Application::Run()
         return 1;
     }
     while (Step()) { }
-    Finish();
-    return 0;
+    return Finish() ? 0 : 1;
 }
 
 } // namespace engine

@@ -32,14 +32,18 @@ public:
     [[nodiscard]] bool Start();
     /// One frame. False once the application should stop.
     bool Step();
-    /// Quit reports, the scene dump, subsystem shutdown, unloading. Safe to call twice.
-    void Finish();
+    /// Quit reports, the scene dump, subsystem shutdown, unloading. Safe to call twice. False when
+    /// an output the command line asked for (screenshot, scene dump) could not be written.
+    bool Finish();
 
     /// The running application, or null.
     static Application* Current();
     /// Ends the run after the current frame.
     static void Quit();
     static void SetTargetFrameRate(int fps);
+    /// Whether Escape ends the run (after saving, as any quit does). On until a scene that has
+    /// its own use for Escape (a pause menu) turns it off.
+    static void SetEscapeQuits(bool quits);
     static bool IsHeadless();
     /// Tells every component that the application was paused (true) or resumed (false).
     static void SendPause(bool paused);
@@ -57,7 +61,10 @@ private:
     FrameLimiter limiter;
     int64_t framesRun = 0;
     bool quitRequested = false;
+    bool escapeQuits = true;
     bool started = false;
+    bool startedRunning = false; ///< Start got as far as the first scene
+    bool outputsWritten = true;
     bool finished = false;
     std::chrono::steady_clock::time_point lastFrame;
 };

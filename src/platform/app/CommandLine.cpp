@@ -1,32 +1,20 @@
 #include "platform/app/CommandLine.h"
 
-#include <cctype>
-#include <cmath>
+#include <cassert>
 
 #include <CLI/CLI.hpp>
 
+#include "platform/app/NumberOption.h"
+
 namespace engine {
 
-namespace {
-// Names become template paths ("Truck/<name>"): only what a template's own name may hold.
-const CLI::Validator kPlainName(
-    [](const std::string& name) -> std::string {
-        if (name.empty()) return "a name is needed";
-        for (char c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c)) && c != ' ' && c != '-' && c != '_')
-                return "'" + name + "' is not a plain name (letters, digits, spaces, '-' and '_')";
-        return {};
-    },
-    "NAME");
-} // namespace
-
-tl::expected<CommandLine::Result, std::string> CommandLine::Parse(int argc, const char* const* argv)
+tl::expected<CommandLine::Result, std::string> CommandLine::Parse(
+    int argc, const char* const* argv, std::vector<std::shared_ptr<CommandLineGroup>> groups)
 {
     Result result;
     AppOptions& o = result.options;
     CLI::App app { "Longhaul: drive a truck between nine cities, take cargo jobs, get paid.", "longhaul" };
-    std::string dataDir, screenshot, dumpScene, remoteConfig, sheetDir;
-    float hour = 0.0f;
+    std::string dataDir, screenshot, dumpScene;
     uint64_t seed = 0;
 
     app.add_option("--data-dir", dataDir, "Folder for saved state and the log (default ~/.local/share/longhaul)");
@@ -35,33 +23,23 @@ tl::expected<CommandLine::Result, std::string> CommandLine::Parse(int argc, cons
         = app.add_flag("--headless", o.headless, "No window, rendering or audio; frames run as fast as they can");
     auto* offscreen = app.add_flag("--offscreen", o.offscreen, "Render without a display server");
     headless->excludes(offscreen);
-    app.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
+    // A billion frames is over six months at 60 fps: more than any run needs.
+    app.add_option("--frames", o.frames, "Stop after N frames")->check(NumberOption::WholeBetween(0, 1'000'000'000));
     app.add_option("--dt", o.dt, "Fixed frame time in seconds (default: measured; 1/60 with --headless)")
-        ->check(CLI::Range(1e-5f, 1.0f));
+        ->check(NumberOption::Between(1e-5, 1.0));
     app.add_option("--screenshot", screenshot, "Write a PNG of the last frame to FILE");
     app.add_option("--dump-scene", dumpScene, "Write the scene tree as JSON to FILE after the last frame");
+    app.add_flag("--dump-meshes", o.dumpMeshes, "The scene dump includes the colliders' vertices and triangles");
     app.add_flag("--print-state-hash", o.printStateHash,
         "Print a hash of the last frame's state (placements, velocities, random source) on stdout");
-    auto* seedOption = app.add_option("--seed", seed, "Seed of the random source");
-    app.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(320, 16384));
-    app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(200, 16384));
+    auto* seedOption = app.add_option("--seed", seed, "Seed of the random source")->check(NumberOption::Unsigned());
+    app.add_option("--width", o.width, "Window width in pixels")->check(NumberOption::WholeBetween(320, 16384));
+    app.add_option("--height", o.height, "Window height in pixels")->check(NumberOption::WholeBetween(200, 16384));
     app.add_flag("--touch", o.touch, "Touch controls on the desktop (mouse as finger)");
-    app.add_option("--remote-config", remoteConfig, "File standing in for the remote configuration")
-        ->check(CLI::ExistingFile);
-    app.add_option(
-           "--truck", o.truck, "Truck a check scene places, the template Truck/NAME (none such: the scene's own)")
-        ->check(kPlainName);
-    app.add_option(
-           "--trailer", o.trailer, "Trailer a check scene couples, the template Trailer/NAME (none such: no trailer)")
-        ->check(kPlainName);
-    app.add_option("--city", o.city, "City a check scene starts in, one of the nine (another: the scene's own)")
-        ->check(kPlainName);
-    auto* hourOption = app.add_option("--hour", hour, "Time of day a check scene starts at, 0 to 24 (13.5 is 13:30)")
-                           ->check(CLI::Range(0.0f, 24.0f));
-    auto* sheet = app.add_option("--sheet", o.sheet, "Contact sheet a check scene makes: rigs, yards or highway")
-                      ->check(CLI::IsMember({ "rigs", "yards", "highway" }));
-    sheet->excludes(headless);
-    app.add_option("--sheet-dir", sheetDir, "Folder the contact sheets are written to (default /tmp/sheets)");
+    for (const std::shared_ptr<CommandLineGroup>& group : groups) {
+        assert(group && "A command-line group is null; pass the game's groups made with std::make_shared.");
+        group->AddOptions(*app.add_option_group(group->Heading(), group->Description()));
+    }
 
     try {
         app.parse(argc, argv);
@@ -75,16 +53,11 @@ tl::expected<CommandLine::Result, std::string> CommandLine::Parse(int argc, cons
     o.dataDir = dataDir;
     o.screenshot = screenshot;
     o.dumpScene = dumpScene;
-    o.remoteConfig = remoteConfig;
-    if (!sheetDir.empty()) o.sheetDir = sheetDir;
-    if (hourOption->count() > 0) {
-        // The range check lets a NaN through (it compares false both ways).
-        if (!std::isfinite(hour))
-            return tl::make_unexpected(std::string("--hour: the time of day must be a number from 0 to 24"));
-        o.hour = hour;
-    }
     if (seedOption->count() > 0) o.seed = seed;
     if (o.headless && o.dt == 0.0f) o.dt = 1.0f / 60.0f;
+    for (const std::shared_ptr<CommandLineGroup>& group : groups)
+        if (auto valid = group->Validate(o); !valid) return tl::make_unexpected(valid.error());
+    o.commandLineGroups = std::move(groups);
     return result;
 }
 

@@ -1,25 +1,19 @@
 #include "platform/audio/AudioClips.h"
 
+#include <algorithm>
+#include <cassert>
 #include <map>
 
-#include "platform/audio/CabSounds.h"
-#include "platform/audio/MenuMusic.h"
 #include "platform/audio/Synth.h"
 #include "platform/audio/VehicleSounds.h"
-#include "platform/audio/WeatherSounds.h"
 #include "platform/context/Context.h"
+#include "platform/core/Log.h"
 
 namespace engine {
 
 namespace {
-struct Recipe {
-    const char* name;
-    int channels;
-    bool loop;
-    std::vector<float> (*make)();
-};
 
-const Recipe kRecipes[] = {
+constexpr AudioRecipe kOwnRecipes[] = {
     { "EngineLoop", 1, true, &VehicleSounds::EngineLoop },
     { "EngineStart", 1, false, &VehicleSounds::EngineStart },
     { "EngineStop", 1, false, &VehicleSounds::EngineStop },
@@ -28,20 +22,22 @@ const Recipe kRecipes[] = {
     { "AirBrakeRelease2", 1, false, [] { return VehicleSounds::AirBrakeRelease(2); } },
     { "BrakeRelease", 1, false, &VehicleSounds::BrakeRelease },
     { "Retarder", 1, true, &VehicleSounds::Retarder },
-    { "BlinkerTick", 1, false, &CabSounds::BlinkerTick },
-    { "LeverClick", 1, false, &CabSounds::LeverClick },
     { "GearShift", 1, false, &VehicleSounds::GearShift },
-    { "ReverseBeeper", 1, true, &CabSounds::ReverseBeeper },
-    { "Wiper", 1, true, &CabSounds::Wiper },
-    { "Rain", 2, true, &WeatherSounds::Rain },
-    { "Thunder1", 2, false, [] { return WeatherSounds::Thunder(1); } },
-    { "Thunder2", 2, false, [] { return WeatherSounds::Thunder(2); } },
-    { "MenuMusic", 2, true, &MenuMusic::Loop },
 };
 
-const Recipe* FindRecipe(std::string_view name)
+// A program-wide registry, like the component types: the game's recipes are registered by
+// static initialisers and belong to no run.
+std::vector<AudioRecipe>& Registered()
 {
-    for (const Recipe& recipe : kRecipes)
+    static std::vector<AudioRecipe> registered;
+    return registered;
+}
+
+const AudioRecipe* FindRecipe(std::string_view name)
+{
+    for (const AudioRecipe& recipe : kOwnRecipes)
+        if (name == recipe.name) return &recipe;
+    for (const AudioRecipe& recipe : Registered())
         if (name == recipe.name) return &recipe;
     return nullptr;
 }
@@ -57,11 +53,26 @@ std::map<std::string, AudioClip, std::less<>>& Made()
 }
 } // namespace
 
+bool AudioClips::Register(std::span<const AudioRecipe> recipes)
+{
+    bool all = true;
+    for (const AudioRecipe& recipe : recipes) {
+        assert(recipe.name && recipe.make && "A sound recipe needs a name and a function that makes its samples.");
+        if (FindRecipe(recipe.name)) {
+            Log::Error("audio: {}: two sound recipes have this name; the first is kept", recipe.name);
+            all = false;
+            continue;
+        }
+        Registered().push_back(recipe);
+    }
+    return all;
+}
+
 AudioClip AudioClips::Get(std::string_view name)
 {
     auto& made = Made();
     if (auto found = made.find(name); found != made.end()) return found->second;
-    if (const Recipe* recipe = FindRecipe(name)) {
+    if (const AudioRecipe* recipe = FindRecipe(name)) {
         std::vector<float> samples = recipe->make();
         AudioClip clip = AudioClip::FromSamples(recipe->name, samples, recipe->channels, Synth::kRate);
         made.emplace(recipe->name, clip);
@@ -73,14 +84,19 @@ AudioClip AudioClips::Get(std::string_view name)
 std::vector<std::string> AudioClips::LibraryNames()
 {
     std::vector<std::string> names;
-    for (const Recipe& recipe : kRecipes)
+    for (const AudioRecipe& recipe : kOwnRecipes)
         names.emplace_back(recipe.name);
+    std::vector<std::string> added;
+    for (const AudioRecipe& recipe : Registered())
+        added.emplace_back(recipe.name);
+    std::sort(added.begin(), added.end());
+    names.insert(names.end(), added.begin(), added.end());
     return names;
 }
 
 bool AudioClips::IsLoop(std::string_view name)
 {
-    const Recipe* recipe = FindRecipe(name);
+    const AudioRecipe* recipe = FindRecipe(name);
     return recipe && recipe->loop;
 }
 

@@ -1,26 +1,32 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioRecipe.h"
 
 namespace engine {
 
-/// The game's sounds by name. The repository holds no sound files: each library clip is
-/// synthesised the first time it is asked for and kept for the rest of the run.
+/// Sounds by name. The repository holds no sound files: each library clip is synthesised the
+/// first time it is asked for and kept for the rest of the run.
 ///
-/// Library: "EngineLoop" (loop; pitch = rpm / 720), "EngineStart", "EngineStop", "Horn" (loop),
-/// "AirBrakeRelease1", "AirBrakeRelease2", "BrakeRelease", "Retarder" (loop), "BlinkerTick",
-/// "LeverClick", "GearShift", "ReverseBeeper" (loop), "Wiper" (loop), "Rain" (loop),
-/// "Thunder1", "Thunder2", "MenuMusic" (loop). Rain, thunder and music are stereo. Main thread only.
+/// The engine's own library is the truck's: "EngineLoop" (loop; pitch = rpm / 720),
+/// "EngineStart", "EngineStop", "Horn" (loop), "AirBrakeRelease1", "AirBrakeRelease2",
+/// "BrakeRelease", "Retarder" (loop), "GearShift". The game adds its own sounds with Register,
+/// from a static initialiser next to their recipes. Main thread only.
 class AudioClips {
 public:
+    /// Adds recipes to the library; call it from a static initialiser. A name the library
+    /// already has is refused (one log line) and the first recipe kept. False when any was refused.
+    static bool Register(std::span<const AudioRecipe> recipes);
+
     /// The library clip called `name`, or else a clip made in code under that name that is
     /// still alive; an empty clip when there is neither.
     static AudioClip Get(std::string_view name);
-    /// The library's names, in the order above.
+    /// The library's names: the engine's own in the order above, then the registered ones by name.
     static std::vector<std::string> LibraryNames();
     /// Whether the library clip is meant to repeat (its end runs into its start).
     static bool IsLoop(std::string_view name);

@@ -7,12 +7,9 @@ target_sources(engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AudioSubsystem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AudioVoice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Biquad.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CabSounds.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DieselPulses.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/MenuMusic.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Reverb.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Synth.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SynthNoise.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VehicleSounds.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/WeatherSounds.cpp
 )

@@ -31,34 +31,18 @@ double Tidy(float value)
     return tidy;
 }
 
-// What a value is, for error texts: "an object", "the text \"abc\"".
-std::string Describe(const json& value)
-{
-    switch (value.type()) {
-    case json::value_t::null:
-        return "null";
-    case json::value_t::object:
-        return "an object";
-    case json::value_t::array:
-        return fmt::format("an array of {}", value.size());
-    case json::value_t::string:
-        return fmt::format("the text {}", value.dump());
-    case json::value_t::boolean:
-        return value.get<bool>() ? "true" : "false";
-    default:
-        return value.dump();
-    }
-}
+// Texts in messages are cut to this many characters.
+constexpr size_t kQuotedLength = 60;
 
 template <int N> tl::expected<glm::vec<N, float>, std::string> ReadNumbers(const json& value)
 {
     if (!value.is_array() || value.size() != N)
-        return tl::unexpected(fmt::format("expected an array of {} numbers, got {}", N, Describe(value)));
+        return tl::unexpected(fmt::format("expected an array of {} numbers, got {}", N, JsonUtil::Describe(value)));
     glm::vec<N, float> result;
     for (int i = 0; i < N; ++i) {
         const json& element = value[static_cast<size_t>(i)];
         if (!element.is_number())
-            return tl::unexpected(fmt::format("element {} is {}, not a number", i, Describe(element)));
+            return tl::unexpected(fmt::format("element {} is {}, not a number", i, JsonUtil::Describe(element)));
         double number = element.get<double>();
         if (!(std::abs(number) <= std::numeric_limits<float>::max()))
             return tl::unexpected(fmt::format("element {} ({}) is out of range", i, element.dump()));
@@ -124,10 +108,155 @@ std::string Reason(const char* what)
     return std::string(text);
 }
 
+// Offset of the bracket that opens level kMaxDepth + 1, or npos. Strings are skipped; the
+// parser reports whatever else is wrong with the text.
+size_t TooDeepAt(std::string_view text)
+{
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > JsonUtil::kMaxDepth) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::string_view::npos;
+}
+
 // strerror may share one buffer between threads; scenes are loaded on a worker.
 std::string ErrnoText() { return std::error_code(errno, std::generic_category()).message(); }
 
 } // namespace
+
+std::string JsonUtil::Describe(const json& value)
+{
+    switch (value.type()) {
+    case json::value_t::null:
+        return "null";
+    case json::value_t::object:
+        return "an object";
+    case json::value_t::array:
+        return fmt::format("an array of {}", value.size());
+    case json::value_t::string:
+        return "the text " + Quote(value.get_ref<const std::string&>());
+    case json::value_t::boolean:
+        return value.get<bool>() ? "true" : "false";
+    default:
+        return value.dump();
+    }
+}
+
+std::string JsonUtil::Quote(std::string_view text)
+{
+    bool cut = text.size() > kQuotedLength;
+    if (cut) {
+        text = text.substr(0, kQuotedLength);
+        // Not in the middle of a character: drop the continuation bytes and their lead.
+        while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80)
+            text.remove_suffix(1);
+        if (!text.empty() && static_cast<unsigned char>(text.back()) >= 0xC0) text.remove_suffix(1);
+    }
+    // Replacing what is not UTF-8 keeps dump from throwing on names that came from elsewhere.
+    std::string quoted = json(std::string(text)).dump(-1, ' ', true, json::error_handler_t::replace);
+    if (cut) quoted.insert(quoted.size() - 1, "...");
+    return quoted;
+}
+
+std::string JsonUtil::Printable(std::string_view text)
+{
+    if (text.size() <= kQuotedLength && !HasControlCharacter(text)) return std::string(text);
+    std::string quoted = Quote(text);
+    return quoted.substr(1, quoted.size() - 2);
+}
+
+bool JsonUtil::HasControlCharacter(std::string_view text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
+}
+
+JsonUtil::Result<std::string> JsonUtil::ReadText(const json& value)
+{
+    if (!value.is_string()) return tl::unexpected(fmt::format("expected a text, got {}", Describe(value)));
+    return value.get<std::string>();
+}
+
+JsonUtil::Result<std::string> JsonUtil::ReadName(const json& value)
+{
+    if (!value.is_string()) return tl::unexpected(fmt::format("expected a name, got {}", Describe(value)));
+    const std::string& name = value.get_ref<const std::string&>();
+    if (name.empty()) return tl::unexpected(std::string("expected a name, got an empty text"));
+    if (HasControlCharacter(name))
+        return tl::unexpected(fmt::format("the name {} holds a control character", Quote(name)));
+    return name;
+}
+
+JsonUtil::Result<bool> JsonUtil::ReadBool(const json& value)
+{
+    if (!value.is_boolean()) return tl::unexpected(fmt::format("expected true or false, got {}", Describe(value)));
+    return value.get<bool>();
+}
+
+JsonUtil::Result<int64_t> JsonUtil::ReadInt(const json& value, int64_t min, int64_t max)
+{
+    auto refuse = [&] {
+        return tl::unexpected(fmt::format("expected a whole number from {} to {}, got {}", min, max, Describe(value)));
+    };
+    if (value.is_number_unsigned()) {
+        uint64_t number = value.get<uint64_t>();
+        if (max < 0 || number > static_cast<uint64_t>(max) || static_cast<int64_t>(number) < min) return refuse();
+        return static_cast<int64_t>(number);
+    }
+    if (value.is_number_integer()) {
+        int64_t number = value.get<int64_t>();
+        if (number < min || number > max) return refuse();
+        return number;
+    }
+    if (!value.is_number_float()) return refuse();
+    double number = value.get<double>();
+    // Only doubles inside the int64 range convert; 2^63 itself does not.
+    constexpr double kTwoTo63 = 9223372036854775808.0;
+    if (!(number >= -kTwoTo63 && number < kTwoTo63) || number != std::floor(number)) return refuse();
+    auto whole = static_cast<int64_t>(number);
+    if (whole < min || whole > max) return refuse();
+    return whole;
+}
+
+JsonUtil::Result<float> JsonUtil::ReadFloat(const json& value, float min, float max)
+{
+    if (value.is_number()) {
+        double number = value.get<double>();
+        if (number >= min && number <= max) return static_cast<float>(number);
+    }
+    if (min == std::numeric_limits<float>::lowest() && max == std::numeric_limits<float>::max())
+        return tl::unexpected(fmt::format("expected a number within the range of a float, got {}", Describe(value)));
+    return tl::unexpected(fmt::format("expected a number from {} to {}, got {}", min, max, Describe(value)));
+}
+
+JsonUtil::Result<double> JsonUtil::ReadDouble(const json& value, double min, double max)
+{
+    if (value.is_number()) {
+        double number = value.get<double>();
+        if (number >= min && number <= max) return number;
+    }
+    if (min == std::numeric_limits<double>::lowest() && max == std::numeric_limits<double>::max())
+        return tl::unexpected(fmt::format("expected a number, got {}", Describe(value)));
+    return tl::unexpected(fmt::format("expected a number from {} to {}, got {}", min, max, Describe(value)));
+}
 
 JsonUtil::Result<glm::vec2> JsonUtil::ReadVec2(const json& value) { return ReadNumbers<2>(value); }
 
@@ -194,6 +323,9 @@ JsonUtil::Result<json> JsonUtil::LoadFile(const std::filesystem::path& path)
     for (;;) {
         size_t count = std::fread(buffer, 1, sizeof buffer, file.get());
         text.append(buffer, count);
+        if (text.size() > kMaxFileBytes)
+            return tl::unexpected(
+                fmt::format("{}: is larger than {} MB; not read", path.string(), kMaxFileBytes >> 20));
         if (count < sizeof buffer) break;
     }
     if (std::ferror(file.get()))
@@ -203,6 +335,11 @@ JsonUtil::Result<json> JsonUtil::LoadFile(const std::filesystem::path& path)
 
 JsonUtil::Result<json> JsonUtil::Parse(std::string_view text, std::string_view name)
 {
+    if (size_t deep = TooDeepAt(text); deep != std::string_view::npos) {
+        auto [line, column] = LineAndColumn(text, deep);
+        return tl::unexpected(
+            fmt::format("{}: line {}, column {}: nested deeper than {} levels", name, line, column, kMaxDepth));
+    }
     try {
         return json::parse(text.begin(), text.end());
     } catch (const json::parse_error& error) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -17,6 +20,36 @@ namespace engine {
 class JsonUtil {
 public:
     template <typename T> using Result = tl::expected<T, std::string>;
+
+    /// Deepest nesting of arrays and objects a parsed text may have. The game's own documents
+    /// nest at most 21 levels; deeper texts are refused before they reach recursive code.
+    static constexpr int kMaxDepth = 128;
+    /// Largest file LoadFile reads. The biggest asset is under 100 KB.
+    static constexpr size_t kMaxFileBytes = 16u << 20;
+
+    /// What a value is, for error texts: "5", "null", "an object", "the text \"abc\"" (long
+    /// texts cut short, control characters escaped).
+    static std::string Describe(const nlohmann::json& value);
+    /// `text` in quotes and escaped as in JSON, cut short when long: safe inside one log line.
+    static std::string Quote(std::string_view text);
+    /// `text` as it is when it is short and holds no control character, else escaped and cut as
+    /// Quote does, without the quotes: "Main\u0000".
+    static std::string Printable(std::string_view text);
+    /// Whether `text` holds a control character (below 0x20, or 0x7f): such a name would cut a
+    /// path short or break a log line.
+    static bool HasControlCharacter(std::string_view text);
+
+    [[nodiscard]] static Result<std::string> ReadText(const nlohmann::json& value);
+    /// A text usable as a name: not empty and free of control characters.
+    [[nodiscard]] static Result<std::string> ReadName(const nlohmann::json& value);
+    [[nodiscard]] static Result<bool> ReadBool(const nlohmann::json& value);
+    /// A whole number from `min` to `max` (2.0 counts as 2; 2.5, or 1e10 past `max`, do not).
+    [[nodiscard]] static Result<int64_t> ReadInt(const nlohmann::json& value, int64_t min, int64_t max);
+    /// A finite number from `min` to `max`, as a float.
+    [[nodiscard]] static Result<float> ReadFloat(const nlohmann::json& value,
+        float min = std::numeric_limits<float>::lowest(), float max = std::numeric_limits<float>::max());
+    [[nodiscard]] static Result<double> ReadDouble(const nlohmann::json& value,
+        double min = std::numeric_limits<double>::lowest(), double max = std::numeric_limits<double>::max());
 
     [[nodiscard]] static Result<glm::vec2> ReadVec2(const nlohmann::json& value); ///< [x, y]
     [[nodiscard]] static Result<glm::vec3> ReadVec3(const nlohmann::json& value); ///< [x, y, z]
@@ -41,8 +74,9 @@ public:
     /// "#rrggbb" when opaque, else "#rrggbbaa"; channels are limited to 0..1 and rounded to 8 bits.
     static nlohmann::json WriteColorHex(const glm::vec4& value);
 
-    /// Reads and parses a JSON file. The error is one line naming the file and what went wrong,
-    /// with line and column (from 1, counted in bytes) for a syntax error:
+    /// Reads and parses a JSON file of at most kMaxFileBytes. The error is one line naming the
+    /// file and what went wrong, with line and column (from 1, counted in bytes) for a syntax
+    /// error or nesting deeper than kMaxDepth:
     /// "/a/b.json: line 3, column 7: syntax error while parsing object key - ...". Logs nothing.
     [[nodiscard]] static Result<nlohmann::json> LoadFile(const std::filesystem::path& path);
     /// Parses JSON text; `name` stands for the text in the error, as the path does in LoadFile.

@@ -16,6 +16,7 @@ namespace engine {
 struct LogCapture::State {
     mutable std::mutex mutex;
     std::vector<std::string> lines;
+    std::vector<LogLevel> levels; ///< of each line
     LogSinks* sinks = nullptr;
 };
 
@@ -73,10 +74,10 @@ void Log::Write(LogLevel level, std::string_view line)
         if (level >= LogLevel::Warn) sinks.fileLogger->flush();
     }
     for (LogCapture* capture : sinks.captures)
-        capture->Add(line);
+        capture->Add(level, line);
 }
 
-bool Log::OpenFile(const std::filesystem::path& file)
+bool Log::OpenFile(const std::filesystem::path& file, const LogCapture* earlier)
 {
     LogSinks& sinks = Context::Current().Sinks();
     std::lock_guard lock(sinks.mutex);
@@ -86,6 +87,11 @@ bool Log::OpenFile(const std::filesystem::path& file)
         logger->set_pattern("%Y-%m-%d %H:%M:%S.%e %l %v");
         logger->set_level(spdlog::level::trace);
         logger->flush_on(spdlog::level::warn);
+        if (earlier) {
+            std::lock_guard caught(earlier->state->mutex);
+            for (size_t i = 0; i < earlier->state->lines.size(); ++i)
+                logger->log(ToSpd(earlier->state->levels[i]), "{}", earlier->state->lines[i]);
+        }
         sinks.fileLogger = std::move(logger);
         return true;
     } catch (const spdlog::spdlog_ex& e) {
@@ -100,6 +106,20 @@ void Log::CloseFile()
     std::lock_guard lock(sinks.mutex);
     if (sinks.fileLogger) sinks.fileLogger->flush();
     sinks.fileLogger.reset();
+}
+
+void Log::KeepEarlierRuns(const std::filesystem::path& file, int earlier)
+{
+    auto numbered = [&](int n) { return n == 0 ? file : std::filesystem::path(file.string() + "." + std::to_string(n)); };
+    std::error_code error;
+    for (int n = earlier; n >= 1; --n) {
+        if (!std::filesystem::exists(numbered(n - 1), error)) continue;
+        std::filesystem::rename(numbered(n - 1), numbered(n), error);
+        if (error) {
+            Log::Warn("log: {} cannot be kept as {} ({})", numbered(n - 1).string(), numbered(n).string(), error.message());
+            return;
+        }
+    }
 }
 
 void Log::SetStderrLevel(LogLevel level)
@@ -130,10 +150,11 @@ LogCapture::~LogCapture()
     delete state;
 }
 
-void LogCapture::Add(std::string_view line)
+void LogCapture::Add(LogLevel level, std::string_view line)
 {
     std::lock_guard lock(state->mutex);
     state->lines.emplace_back(line);
+    state->levels.push_back(level);
 }
 
 std::vector<std::string> LogCapture::Lines() const
@@ -153,6 +174,7 @@ void LogCapture::Clear()
 {
     std::lock_guard lock(state->mutex);
     state->lines.clear();
+    state->levels.clear();
 }
 
 } // namespace engine

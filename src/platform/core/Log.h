@@ -11,6 +11,8 @@ namespace engine {
 
 enum class LogLevel { Debug, Info, Warn, Error };
 
+class LogCapture;
+
 /// The platform log: plain lines to stderr and to longhaul.log in the data folder of the current
 /// context's run. Lines start with the subsystem ("store: prefs.db ..."). Safe to call from the
 /// threads of the current context; before any context exists, lines go to stderr alone.
@@ -35,10 +37,14 @@ public:
 
     static void Write(LogLevel level, std::string_view line);
 
-    /// Starts copying every line into `file` (truncated first). Returns false, with a line on
-    /// stderr, when the file cannot be opened; logging to stderr goes on.
-    static bool OpenFile(const std::filesystem::path& file);
+    /// Starts copying every line into `file` (truncated first), beginning with the lines `earlier`
+    /// caught before the file could be opened. Returns false, with a line on stderr, when the file
+    /// cannot be opened; logging to stderr goes on.
+    static bool OpenFile(const std::filesystem::path& file, const LogCapture* earlier = nullptr);
     static void CloseFile();
+    /// Keeps the logs of the `earlier` runs before this one beside `file`: `file` becomes
+    /// `file.1`, `file.1` becomes `file.2`, and so on; the oldest goes. One line if a move fails.
+    static void KeepEarlierRuns(const std::filesystem::path& file, int earlier);
 
     /// Lines below this level are not printed on stderr (they still reach the file and captures);
     /// a setting of the current context.
@@ -61,7 +67,7 @@ public:
 
 private:
     friend class Log;
-    void Add(std::string_view line);
+    void Add(LogLevel level, std::string_view line);
     struct State;
     State* state;
 };

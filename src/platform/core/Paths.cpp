@@ -26,7 +26,9 @@ std::filesystem::path DefaultAssetDir()
 
 std::filesystem::path DefaultDataDir()
 {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "longhaul";
+    // The XDG rules say a relative XDG_DATA_HOME is to be ignored.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && std::filesystem::path(xdg).is_absolute())
+        return std::filesystem::path(xdg) / "longhaul";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "longhaul";
     return std::filesystem::current_path() / "longhaul-data";

@@ -27,8 +27,8 @@ uint64_t NextVersion()
 void MeshCollider::Reflect(Reflector& r)
 {
     Collider::Reflect(r);
-    r.Field("vertices", meshVertices);
-    r.Field("triangles", meshTriangles);
+    r.MeshData("vertices", meshVertices);
+    r.MeshData("triangles", meshTriangles);
 }
 
 ShapeDesc MeshCollider::Shape() const

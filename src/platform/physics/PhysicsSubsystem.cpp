@@ -23,16 +23,6 @@ const bool registered = [] {
     return true;
 }();
 
-bool ReadVec3(const nlohmann::json& value, glm::vec3& out)
-{
-    if (!value.is_array() || value.size() != 3) return false;
-    for (size_t i = 0; i < 3; ++i) {
-        if (!value[i].is_number()) return false;
-        out[static_cast<int>(i)] = value[i].get<float>();
-    }
-    return true;
-}
-
 } // namespace
 
 bool PhysicsSubsystem::Start(const AppOptions&)
@@ -68,19 +58,18 @@ bool PhysicsSubsystem::LoadConfig(const std::filesystem::path& file)
         const std::string& key = it.key();
         const nlohmann::json& value = it.value();
         if (key == "gravity") {
-            glm::vec3 gravity;
-            if (ReadVec3(value, gravity))
-                Physics::SetGravity(gravity);
+            if (auto gravity = JsonUtil::ReadVec3(value))
+                Physics::SetGravity(*gravity);
             else
                 Log::Error("physics: {}: gravity should be [x, y, z] in m/s²", name);
         } else if (key == "maxSubstep") {
-            if (value.is_number() && value.get<float>() > 0.0f && value.get<float>() <= 1.0f / 120.0f)
-                settings.maxSubstep = value.get<float>();
+            if (auto step = JsonUtil::ReadFloat(value, 0.0f, 1.0f / 120.0f); step && *step > 0.0f)
+                settings.maxSubstep = *step;
             else
                 Log::Error("physics: {}: maxSubstep should be seconds above 0 and at most 1/120", name);
         } else if (key == "solverIterations") {
-            if (value.is_number_integer() && value.get<int>() >= 1 && value.get<int>() <= 1000)
-                settings.solverIterations = value.get<int>();
+            if (auto iterations = JsonUtil::ReadInt(value, 1, 1000))
+                settings.solverIterations = static_cast<int>(*iterations);
             else
                 Log::Error("physics: {}: solverIterations should be a whole number from 1 to 1000", name);
         } else if (key == "ignoreLayerCollisions") {
@@ -96,13 +85,14 @@ bool PhysicsSubsystem::LoadConfig(const std::filesystem::path& file)
                     b = Layers::NameToLayer(pair[1].get<std::string>());
                 }
                 if (a < 0 || b < 0) {
-                    Log::Error("physics: {}: {} is not a pair of layer names", name, pair.dump());
+                    Log::Error("physics: {}: ignoreLayerCollisions: {} is not a pair of layer names", name,
+                        pair.is_array() && pair.size() <= 2 ? pair.dump() : JsonUtil::Describe(pair));
                     continue;
                 }
                 world.Matrix().SetIgnore(a, b, true);
             }
         } else {
-            Log::Error("physics: {}: unknown setting '{}'", name, key);
+            Log::Error("physics: {}: unknown setting '{}'", name, JsonUtil::Printable(key));
         }
     }
     world.SetSettings(settings);

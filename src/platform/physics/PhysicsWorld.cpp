@@ -318,10 +318,11 @@ void PhysicsWorld::DropConstraint(NativeJoint& joint)
 void PhysicsWorld::Attach(NativeCollider& collider, NativeBody* body)
 {
     collider.body = body;
+    // A member even without a shape, so that the body's removal lets go of it.
+    if (body) body->members.push_back(&collider);
     if (!collider.shape) return;
     collider.attached = true;
     if (body) {
-        body->members.push_back(&collider);
         if (collider.builtDesc.kind == ShapeDesc::Kind::Mesh) {
             if (!collider.warnedUnderBody) {
                 Log::Warn(

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Log.h"
 #include "platform/core/Math.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
@@ -42,6 +43,12 @@ void RainEffect::Reflect(Reflector& r)
 void RainEffect::SetIntensity(float value) { intensity = std::isfinite(value) ? Math::Clamp01(value) : 0.0f; }
 
 bool RainEffect::IsFalling() const { return isActiveAndEnabled() && intensity > 0.0f; }
+
+void RainEffect::OnStart()
+{
+    if (maxStreaks > kMostStreaks)
+        Log::Warn("rain: {}: maxStreaks {} is cut to {}", gameObject().Path(), maxStreaks, kMostStreaks);
+}
 
 void RainEffect::OnDeactivate()
 {
@@ -116,7 +123,7 @@ void RainEffect::OnLateFrame()
     RainField::Frame frame;
     frame.centre = eye;
     frame.eye = eye;
-    frame.count = static_cast<int32_t>(std::lround(static_cast<float>(maxStreaks) * strength));
+    frame.count = static_cast<int32_t>(std::lround(static_cast<float>(std::min(maxStreaks, kMostStreaks)) * strength));
     frame.radius = radius;
     frame.height = height;
     frame.time = clock;

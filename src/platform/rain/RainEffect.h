@@ -24,7 +24,10 @@ public:
     static constexpr const char* kStreaksName = "Streaks";
 
     float intensity = 1.0f; ///< 0 (dry) to 1 (downpour)
-    int32_t maxStreaks = 1400; ///< streaks at full intensity
+    /// Most streaks drawn, whatever the scene asks: each is a quad rebuilt every frame.
+    static constexpr int32_t kMostStreaks = 20000;
+
+    int32_t maxStreaks = 1400; ///< streaks at full intensity, up to kMostStreaks
     float radius = 16.0f; ///< metres from the camera to the sides of the column of rain
     float height = 14.0f; ///< metres of the column, centred on the camera
     float slowFall = 6.0f; ///< m/s of the drops in the lightest rain
@@ -36,6 +39,7 @@ public:
     ObjRef<Transform> target; ///< what the rain falls around; none: the main camera
 
     void Reflect(Reflector& r) override;
+    void OnStart() override;
     void OnDeactivate() override;
     void OnLateFrame() override;
 

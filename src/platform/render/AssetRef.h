@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -10,7 +12,8 @@ namespace engine {
 /// In scene documents the asset is described inline, or named to share one asset among
 /// several fields; copies of a component share the asset, as the original did. `T` provides
 ///     static void WriteRef(const T* asset, nlohmann::json& out);
-///     static bool ReadRef(const nlohmann::json& in, std::shared_ptr<T>& asset);
+///     static bool ReadRef(const nlohmann::json& in, std::shared_ptr<T>& asset,
+///         std::vector<std::string>& problems);
 template <class T> class AssetRef {
 public:
     AssetRef() = default;
@@ -29,7 +32,10 @@ public:
     void reset() { asset.reset(); }
 
     void ToJson(nlohmann::json& out) const { T::WriteRef(asset.get(), out); }
-    bool FromJson(const nlohmann::json& in) { return T::ReadRef(in, asset); }
+    bool FromJson(const nlohmann::json& in, std::vector<std::string>& problems)
+    {
+        return T::ReadRef(in, asset, problems);
+    }
 
 private:
     std::shared_ptr<T> asset;

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/context/Context.h"
+#include "platform/core/JsonUtil.h"
 #include "platform/core/Log.h"
 #include "platform/render/AssetRegistry.h"
 #include "platform/render/GraphicsDevice.h"
@@ -14,6 +16,7 @@
 namespace engine {
 
 namespace {
+// Longest side of a face in pixels: six faces with their mipmaps stay under 128 MB.
 constexpr int kMaxSize = 2048;
 
 AssetRegistry<Cubemap>& Registry()
@@ -129,7 +132,7 @@ void Cubemap::WriteRef(const Cubemap* cubemap, nlohmann::json& out)
     if (!cubemap->name.empty()) out["name"] = cubemap->name;
 }
 
-bool Cubemap::ReadRef(const nlohmann::json& in, std::shared_ptr<Cubemap>& cubemap)
+bool Cubemap::ReadRef(const nlohmann::json& in, std::shared_ptr<Cubemap>& cubemap, std::vector<std::string>& problems)
 {
     if (in.is_null()) {
         cubemap.reset();
@@ -139,19 +142,41 @@ bool Cubemap::ReadRef(const nlohmann::json& in, std::shared_ptr<Cubemap>& cubema
         return Registry().FindOrMakeNamed(name, [] { return std::make_shared<Cubemap>(); });
     };
     if (in.is_string()) {
-        if (in.get<std::string>().empty()) return false;
+        if (in.get_ref<const std::string&>().empty()) {
+            problems.push_back("expected a cube map name, got an empty text");
+            return false;
+        }
         cubemap = named(in.get<std::string>());
         return true;
     }
-    if (!in.is_object()) return false;
+    if (!in.is_object()) {
+        problems.push_back(
+            fmt::format("expected a cube map name, a description or null, got {}", JsonUtil::Describe(in)));
+        return false;
+    }
     if (auto id = in.find("id"); id != in.end() && id->is_number_unsigned())
         if (auto live = Registry().FindId(id->get<uint64_t>())) {
             cubemap = live;
             return true;
         }
-    int size = in.value("size", 128);
-    if (size < 1 || size > kMaxSize) return false;
-    std::string name = in.value("name", std::string());
+    int size = 128;
+    if (auto value = in.find("size"); value != in.end()) {
+        auto read = JsonUtil::ReadInt(*value, 1, kMaxSize);
+        if (!read) {
+            problems.push_back("size: " + read.error());
+            return false;
+        }
+        size = static_cast<int>(*read);
+    }
+    std::string name;
+    if (auto value = in.find("name"); value != in.end()) {
+        auto read = JsonUtil::ReadText(*value);
+        if (!read) {
+            problems.push_back("name: " + read.error());
+            return false;
+        }
+        name = std::move(*read);
+    }
     if (!name.empty()) {
         cubemap = named(name);
         cubemap->Resize(size);

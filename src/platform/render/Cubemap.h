@@ -42,7 +42,8 @@ public:
     void FinishRender() const;
 
     static void WriteRef(const Cubemap* cubemap, nlohmann::json& out);
-    static bool ReadRef(const nlohmann::json& in, std::shared_ptr<Cubemap>& cubemap);
+    static bool ReadRef(
+        const nlohmann::json& in, std::shared_ptr<Cubemap>& cubemap, std::vector<std::string>& problems);
 
 private:
     void Ensure() const;

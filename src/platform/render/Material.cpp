@@ -1,8 +1,10 @@
 #include "platform/render/Material.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/context/Context.h"
+#include "platform/core/JsonUtil.h"
 #include "platform/core/Log.h"
 #include "platform/render/AssetRegistry.h"
 #include "platform/render/Shader.h"
@@ -41,8 +43,9 @@ bool ReadVector(const nlohmann::json& value, glm::vec4& out)
     if (!value.is_array() || value.size() < 3 || value.size() > 4) return false;
     out = glm::vec4(1.0f);
     for (size_t i = 0; i < value.size(); ++i) {
-        if (!value[i].is_number()) return false;
-        out[static_cast<int>(i)] = value[i].get<float>();
+        auto number = JsonUtil::ReadFloat(value[i]);
+        if (!number) return false;
+        out[static_cast<int>(i)] = *number;
     }
     return true;
 }
@@ -196,56 +199,89 @@ void Material::Register(const std::shared_ptr<Material>& material)
 
 bool Material::Apply(const nlohmann::json& in)
 {
-    bool ok = true;
-    std::string where = name.empty() ? std::string("(unnamed)") : name;
+    std::vector<std::string> problems;
+    bool ok = Apply(in, problems);
+    for (const std::string& problem : problems)
+        Log::Warn("render: material '{}': {}", name.empty() ? std::string("(unnamed)") : name, problem);
+    return ok;
+}
+
+bool Material::Apply(const nlohmann::json& in, std::vector<std::string>& problems)
+{
+    size_t before = problems.size();
+    auto leftOut = [&](std::string where, std::string_view expected, const nlohmann::json& value) {
+        problems.push_back(
+            fmt::format("{}: expected {}, got {}; left out", where, expected, JsonUtil::Describe(value)));
+    };
+    if (!in.is_object()) {
+        leftOut("description", "an object", in);
+        return false;
+    }
     if (auto shaderName = in.find("shader"); shaderName != in.end()) {
         const Shader* found = shaderName->is_string() ? Shader::Find(shaderName->get<std::string>()) : nullptr;
-        if (found) {
+        if (found)
             SetShader(found);
-        } else {
-            Log::Warn("render: material '{}': shader {} is unknown; it keeps '{}'", where, shaderName->dump(),
-                shaderUsed->Name());
-            ok = false;
-        }
+        else
+            problems.push_back(fmt::format("shader {} is unknown; it keeps '{}'",
+                shaderName->is_string() ? JsonUtil::Quote(shaderName->get<std::string>())
+                                        : JsonUtil::Describe(*shaderName),
+                shaderUsed->Name()));
     }
-    if (auto colors = in.find("colors"); colors != in.end() && colors->is_object())
+    // Each group is an object of property names to values.
+    auto group = [&](const char* key) -> const nlohmann::json* {
+        auto found = in.find(key);
+        if (found == in.end()) return nullptr;
+        if (found->is_object()) return &*found;
+        leftOut(key, "an object of property names to values", *found);
+        return nullptr;
+    };
+    if (const nlohmann::json* colors = group("colors"))
         for (auto& [property, value] : colors->items()) {
             glm::vec4 color;
             if (ReadVector(value, color))
                 SetColor(property, color);
             else
-                ok = false;
+                leftOut("colors." + JsonUtil::Printable(property), "[r, g, b] or [r, g, b, a] numbers", value);
         }
-    if (auto values = in.find("floats"); values != in.end() && values->is_object())
+    if (const nlohmann::json* values = group("floats"))
         for (auto& [property, value] : values->items()) {
-            if (value.is_number())
-                SetFloat(property, value.get<float>());
+            if (auto number = JsonUtil::ReadFloat(value))
+                SetFloat(property, *number);
             else
-                ok = false;
+                problems.push_back(
+                    fmt::format("floats.{}: {}; left out", JsonUtil::Printable(property), number.error()));
         }
-    if (auto maps = in.find("textures"); maps != in.end() && maps->is_object())
+    if (const nlohmann::json* maps = group("textures"))
         for (auto& [property, value] : maps->items()) {
             std::shared_ptr<Texture> texture;
-            if (Texture::ReadRef(value, texture))
+            std::vector<std::string> reasons;
+            if (Texture::ReadRef(value, texture, reasons)) {
                 SetTexture(property, texture);
-            else
-                ok = false;
+                continue;
+            }
+            for (const std::string& reason : reasons)
+                problems.push_back(fmt::format("textures.{}: {}; left out", JsonUtil::Printable(property), reason));
         }
-    if (auto words = in.find("keywords"); words != in.end() && words->is_array())
-        for (auto& word : *words) {
-            if (word.is_string())
-                EnableKeyword(word.get<std::string>());
-            else
-                ok = false;
+    if (auto words = in.find("keywords"); words != in.end()) {
+        if (!words->is_array()) {
+            leftOut("keywords", "a list of texts", *words);
+        } else {
+            for (auto& word : *words) {
+                if (word.is_string())
+                    EnableKeyword(word.get<std::string>());
+                else
+                    leftOut("keywords", "texts", word);
+            }
         }
-    if (auto queue = in.find("renderQueue"); queue != in.end()) {
-        if (queue->is_number_integer())
-            SetRenderQueue(queue->get<int>());
-        else
-            ok = false;
     }
-    if (!ok) Log::Warn("render: material '{}' has malformed parts; they were left out", where);
-    return ok;
+    if (auto queue = in.find("renderQueue"); queue != in.end()) {
+        // -1 leaves the order to the shader.
+        if (auto read = JsonUtil::ReadInt(*queue, -1, 5000))
+            SetRenderQueue(static_cast<int>(*read));
+        else
+            problems.push_back(fmt::format("renderQueue: {}; left out", read.error()));
+    }
+    return problems.size() == before;
 }
 
 void Material::WriteRef(const Material* material, nlohmann::json& out)
@@ -273,24 +309,41 @@ void Material::WriteRef(const Material* material, nlohmann::json& out)
     if (material->queueOverride >= 0) out["renderQueue"] = material->queueOverride;
 }
 
-bool Material::ReadRef(const nlohmann::json& in, std::shared_ptr<Material>& material)
+bool Material::ReadRef(
+    const nlohmann::json& in, std::shared_ptr<Material>& material, std::vector<std::string>& problems)
 {
     if (in.is_null()) {
         material.reset();
         return true;
     }
     if (in.is_string()) {
-        if (in.get<std::string>().empty()) return false;
+        if (in.get_ref<const std::string&>().empty()) {
+            problems.push_back("expected a material name, got an empty text");
+            return false;
+        }
         material = Named(in.get<std::string>());
         return true;
     }
-    if (!in.is_object()) return false;
+    if (!in.is_object()) {
+        problems.push_back(
+            fmt::format("expected a material name, a description or null, got {}", JsonUtil::Describe(in)));
+        return false;
+    }
     if (auto id = in.find("id"); id != in.end() && id->is_number_unsigned())
         if (auto live = Registry().FindId(id->get<uint64_t>())) {
             material = live;
             return true;
         }
-    std::string name = in.value("name", std::string());
+    std::string name;
+    if (auto value = in.find("name"); value != in.end()) {
+        // The name decides which material is shared; without it there is no telling.
+        auto read = JsonUtil::ReadText(*value);
+        if (!read) {
+            problems.push_back("name: " + read.error());
+            return false;
+        }
+        name = std::move(*read);
+    }
     std::shared_ptr<Material> made;
     if (!name.empty()) {
         made = Named(name);
@@ -298,7 +351,7 @@ bool Material::ReadRef(const nlohmann::json& in, std::shared_ptr<Material>& mate
         made = std::make_shared<Material>();
         Registry().Add(made->id, made);
     }
-    (void)made->Apply(in);
+    (void)made->Apply(in, problems);
     material = made;
     return true;
 }

@@ -95,10 +95,13 @@ public:
     static void Register(const std::shared_ptr<Material>& material);
 
     static void WriteRef(const Material* material, nlohmann::json& out);
-    static bool ReadRef(const nlohmann::json& in, std::shared_ptr<Material>& material);
-    /// Applies a description's shader, properties and keywords; false (one log line) when a
-    /// part of it is malformed; the well-formed parts are applied.
+    static bool ReadRef(
+        const nlohmann::json& in, std::shared_ptr<Material>& material, std::vector<std::string>& problems);
+    /// Applies a description's shader, properties and keywords; false (one log line each) when
+    /// a part of it is malformed; the well-formed parts are applied.
     bool Apply(const nlohmann::json& description);
+    /// The same, with a text for each malformed part in `problems` instead of log lines.
+    bool Apply(const nlohmann::json& description, std::vector<std::string>& problems);
 
 private:
     void Changed() { ++version; }

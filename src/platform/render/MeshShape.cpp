@@ -31,6 +31,23 @@ void MeshShape::Reflect(Reflector& r)
 std::shared_ptr<Mesh> MeshShape::Build(const std::string& where) const
 {
     if (kind.empty()) return nullptr;
+    // The work and memory grow with these counts, which come from the scene file.
+    if (segments > kMaxSegments || points.size() > kMaxPoints || marks > kMaxMarks) {
+        MeshShape cut = *this;
+        if (segments > kMaxSegments) {
+            Log::Warn("render: {}: mesh shape segments {} is cut to {}", where, segments, kMaxSegments);
+            cut.segments = kMaxSegments;
+        }
+        if (points.size() > kMaxPoints) {
+            Log::Warn("render: {}: mesh shape has {} points; the first {} are used", where, points.size(), kMaxPoints);
+            cut.points.resize(kMaxPoints);
+        }
+        if (marks > kMaxMarks) {
+            Log::Warn("render: {}: dial marks {} is cut to {}", where, marks, kMaxMarks);
+            cut.marks = kMaxMarks;
+        }
+        return cut.Build(where);
+    }
     std::string key = fmt::format("{}|{},{},{}|{}|{}|{}|{}|{},{},{},{}", kind, size.x, size.y, size.z, radius, segments,
         width, uvLength, color.r, color.g, color.b, color.a);
     for (const glm::vec3& point : points)

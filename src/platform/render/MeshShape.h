@@ -20,6 +20,13 @@ class Reflector;
 /// `radius` in `segments` steps), "dial" (a gauge face `size.x` across in `color`, `marks`
 /// numbered marks over `arc` reading `values`, in `markColor`).
 struct MeshShape {
+    /// Most steps round a shape: the game's roundest use 40. More are cut, with one line.
+    static constexpr int32_t kMaxSegments = 128;
+    /// Most points a ribbon or prism follows; the game's longest has 150.
+    static constexpr size_t kMaxPoints = 4096;
+    /// Most numbered marks on a dial; the game's have up to 8.
+    static constexpr int32_t kMaxMarks = 100;
+
     std::string kind;
     glm::vec3 size { 1.0f };
     float radius = 0.1f; ///< corner rounding of a roundedBox, metres
@@ -37,7 +44,8 @@ struct MeshShape {
     void Reflect(Reflector& r);
     bool Empty() const { return kind.empty(); }
     /// The mesh, shared with every shape of the same description; null for an empty or
-    /// unknown kind (an unknown kind logs one line).
+    /// unknown kind (an unknown kind logs one line). Counts past their bounds are cut, with one
+    /// line each.
     std::shared_ptr<Mesh> Build(const std::string& where) const;
 };
 

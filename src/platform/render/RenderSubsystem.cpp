@@ -70,13 +70,15 @@ void RenderSubsystem::Render()
     ++frames;
 }
 
-void RenderSubsystem::Finish(const AppOptions& options)
+bool RenderSubsystem::Finish(const AppOptions& options)
 {
-    if (!capture) return;
-    if (auto written = Screenshot::WritePng(options.screenshot, lastPicture); !written)
+    if (!capture) return true;
+    if (auto written = Screenshot::WritePng(options.screenshot, lastPicture); !written) {
         Log::Error("{}", written.error());
-    else
-        Log::Info("render: screenshot of frame {} written to {}", frames, options.screenshot.string());
+        return false;
+    }
+    Log::Info("render: screenshot of frame {} written to {}", frames, options.screenshot.string());
+    return true;
 }
 
 void RenderSubsystem::Shutdown()

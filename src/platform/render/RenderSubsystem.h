@@ -22,7 +22,7 @@ public:
     bool Start(const AppOptions& options) override;
     void PollEvents() override;
     void Render() override;
-    void Finish(const AppOptions& options) override;
+    bool Finish(const AppOptions& options) override;
     void Shutdown() override;
     bool WantsQuit() const override { return quit; }
 

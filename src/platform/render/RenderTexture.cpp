@@ -4,9 +4,11 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/context/Context.h"
+#include "platform/core/JsonUtil.h"
 #include "platform/core/Log.h"
 #include "platform/render/AssetRegistry.h"
 #include "platform/render/GraphicsDevice.h"
@@ -14,6 +16,7 @@
 namespace engine {
 
 namespace {
+// Longest side in pixels: a larger one would take more than 256 MB of video memory.
 constexpr int kMaxSize = 8192;
 
 AssetRegistry<RenderTexture>& Registry()
@@ -103,7 +106,8 @@ void RenderTexture::WriteRef(const RenderTexture* texture, nlohmann::json& out)
     if (!texture->name.empty()) out["name"] = texture->name;
 }
 
-bool RenderTexture::ReadRef(const nlohmann::json& in, std::shared_ptr<RenderTexture>& texture)
+bool RenderTexture::ReadRef(
+    const nlohmann::json& in, std::shared_ptr<RenderTexture>& texture, std::vector<std::string>& problems)
 {
     if (in.is_null()) {
         texture.reset();
@@ -115,25 +119,58 @@ bool RenderTexture::ReadRef(const nlohmann::json& in, std::shared_ptr<RenderText
         return Registry().FindOrMakeNamed(name, [] { return std::make_shared<RenderTexture>(256, 256); });
     };
     if (in.is_string()) {
-        if (in.get<std::string>().empty()) return false;
+        if (in.get_ref<const std::string&>().empty()) {
+            problems.push_back("expected a render texture name, got an empty text");
+            return false;
+        }
         texture = named(in.get<std::string>());
         return true;
     }
-    if (!in.is_object()) return false;
+    if (!in.is_object()) {
+        problems.push_back(
+            fmt::format("expected a render texture name, a description or null, got {}", JsonUtil::Describe(in)));
+        return false;
+    }
     if (auto id = in.find("id"); id != in.end() && id->is_number_unsigned())
         if (auto live = Registry().FindId(id->get<uint64_t>())) {
             texture = live;
             return true;
         }
-    int w = in.value("width", 256), h = in.value("height", 256);
-    if (w < 1 || h < 1 || w > kMaxSize || h > kMaxSize) return false;
-    std::string name = in.value("name", std::string());
+    int sizes[2] = { 256, 256 };
+    const char* keys[2] = { "width", "height" };
+    for (int i = 0; i < 2; ++i)
+        if (auto value = in.find(keys[i]); value != in.end()) {
+            auto read = JsonUtil::ReadInt(*value, 1, kMaxSize);
+            if (!read) {
+                problems.push_back(fmt::format("{}: {}", keys[i], read.error()));
+                return false;
+            }
+            sizes[i] = static_cast<int>(*read);
+        }
+    int depth = 24;
+    if (auto value = in.find("depth"); value != in.end()) {
+        auto read = JsonUtil::ReadInt(*value, 0, 32);
+        if (!read) {
+            problems.push_back("depth: " + read.error());
+            return false;
+        }
+        depth = static_cast<int>(*read);
+    }
+    std::string name;
+    if (auto value = in.find("name"); value != in.end()) {
+        auto read = JsonUtil::ReadText(*value);
+        if (!read) {
+            problems.push_back("name: " + read.error());
+            return false;
+        }
+        name = std::move(*read);
+    }
     if (!name.empty()) {
         texture = named(name);
-        texture->Resize(w, h);
+        texture->Resize(sizes[0], sizes[1]);
         return true;
     }
-    texture = std::make_shared<RenderTexture>(w, h, in.value("depth", 24));
+    texture = std::make_shared<RenderTexture>(sizes[0], sizes[1], depth);
     Registry().Add(texture->id, texture);
     return true;
 }

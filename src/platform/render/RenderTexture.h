@@ -36,7 +36,8 @@ public:
     unsigned Framebuffer() const;
 
     static void WriteRef(const RenderTexture* texture, nlohmann::json& out);
-    static bool ReadRef(const nlohmann::json& in, std::shared_ptr<RenderTexture>& texture);
+    static bool ReadRef(
+        const nlohmann::json& in, std::shared_ptr<RenderTexture>& texture, std::vector<std::string>& problems);
 
 private:
     void Ensure() const;

@@ -4,8 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <utility>
+
+#include <fmt/format.h>
 
 #include "platform/context/Context.h"
+#include "platform/core/JsonUtil.h"
 #include "platform/core/Log.h"
 #include "platform/render/AssetRegistry.h"
 #include "platform/render/GraphicsDevice.h"
@@ -18,14 +23,28 @@ AssetRegistry<Texture>& Registry()
     return Context::Current().Get<AssetRegistry<Texture>>();
 }
 
-glm::vec4 ReadColor(const nlohmann::json& in, const char* key, const glm::vec4& fallback)
+using Recipe = tl::expected<std::shared_ptr<Texture>, std::string>;
+
+// The recipe's `key` when it is there, else null.
+const nlohmann::json* Key(const nlohmann::json& in, const char* key)
 {
     auto it = in.find(key);
-    if (it == in.end() || !it->is_array() || it->size() < 3) return fallback;
-    glm::vec4 color = fallback;
-    for (size_t i = 0; i < std::min<size_t>(4, it->size()); ++i)
-        if ((*it)[i].is_number()) color[static_cast<int>(i)] = (*it)[i].get<float>();
-    return color;
+    return it == in.end() ? nullptr : &*it;
+}
+
+// One of `choices` by its text; `fallback` when the key is absent.
+JsonUtil::Result<std::string> ReadChoice(
+    const nlohmann::json& in, const char* key, std::initializer_list<const char*> choices, const char* fallback)
+{
+    const nlohmann::json* value = Key(in, key);
+    if (!value) return std::string(fallback);
+    if (value->is_string())
+        for (const char* choice : choices)
+            if (value->get_ref<const std::string&>() == choice) return std::string(choice);
+    std::string names;
+    for (const char* choice : choices)
+        names += fmt::format("{}\"{}\"", names.empty() ? "" : ", ", choice);
+    return tl::unexpected(fmt::format("{}: expected one of {}, got {}", key, names, JsonUtil::Describe(*value)));
 }
 
 uint8_t Byte(float value) { return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); }
@@ -63,51 +82,96 @@ std::shared_ptr<Texture> Texture::Solid(const glm::vec4& color)
 
 std::shared_ptr<Texture> Texture::FromRecipe(const nlohmann::json& in)
 {
-    if (!in.is_object()) return nullptr;
-    std::string kind = in.value("kind", std::string("solid"));
-    int w = 64, h = 64;
-    if (auto size = in.find("size"); size != in.end() && size->is_array() && size->size() == 2
-        && (*size)[0].is_number_integer() && (*size)[1].is_number_integer()) {
-        w = (*size)[0].get<int>();
-        h = (*size)[1].get<int>();
-    }
-    if (w < 1 || h < 1 || w > 4096 || h > 4096) {
-        Log::Warn("render: texture recipe size {} x {} is outside 1..4096", w, h);
+    Recipe made = ReadRecipe(in);
+    if (!made) {
+        Log::Warn("render: texture recipe: {}", made.error());
         return nullptr;
     }
-    glm::vec4 a = ReadColor(in, "colorA", glm::vec4(1.0f));
-    glm::vec4 b = ReadColor(in, "colorB", glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
-    int cells = std::max(1, in.value("cells", 8));
-    if (kind == "solid") w = h = 1;
+    return *made;
+}
+
+Recipe Texture::ReadRecipe(const nlohmann::json& in)
+{
+    if (!in.is_object())
+        return tl::unexpected(fmt::format("expected a texture recipe (an object), got {}", JsonUtil::Describe(in)));
+    auto kind = ReadChoice(in, "kind", { "solid", "checker", "stripes", "noise" }, "solid");
+    if (!kind) return tl::unexpected(kind.error());
+    int w = 64, h = 64;
+    if (const nlohmann::json* size = Key(in, "size")) {
+        JsonUtil::Result<int64_t> width = tl::unexpected(std::string()), height = width;
+        if (size->is_array() && size->size() == 2) {
+            width = JsonUtil::ReadInt((*size)[0], 1, kMaxRecipeSize);
+            height = JsonUtil::ReadInt((*size)[1], 1, kMaxRecipeSize);
+        }
+        if (!width || !height)
+            return tl::unexpected(fmt::format("size: expected [width, height] in whole pixels from 1 to {}, got {}",
+                kMaxRecipeSize, JsonUtil::Describe(*size)));
+        w = static_cast<int>(*width);
+        h = static_cast<int>(*height);
+    }
+    glm::vec4 a(1.0f), b(0.0f, 0.0f, 0.0f, 1.0f);
+    for (auto [key, color] : { std::pair { "colorA", &a }, std::pair { "colorB", &b } })
+        if (const nlohmann::json* value = Key(in, key)) {
+            auto read = JsonUtil::ReadColor(*value);
+            if (!read) return tl::unexpected(fmt::format("{}: {}", key, read.error()));
+            *color = *read;
+        }
+    int cells = 8;
+    if (const nlohmann::json* value = Key(in, "cells")) {
+        auto read = JsonUtil::ReadInt(*value, 1, kMaxRecipeCells);
+        if (!read) return tl::unexpected("cells: " + read.error());
+        cells = static_cast<int>(*read);
+    }
+    uint32_t seed = 1;
+    if (const nlohmann::json* value = Key(in, "seed")) {
+        auto read = JsonUtil::ReadInt(*value, 0, UINT32_MAX);
+        if (!read) return tl::unexpected("seed: " + read.error());
+        seed = static_cast<uint32_t>(*read);
+    }
+    std::string name;
+    if (const nlohmann::json* value = Key(in, "name")) {
+        auto read = JsonUtil::ReadText(*value);
+        if (!read) return tl::unexpected("name: " + read.error());
+        name = std::move(*read);
+    }
+    auto filter = ReadChoice(in, "filter", { "linear", "point" }, "linear");
+    if (!filter) return tl::unexpected(filter.error());
+    auto wrap = ReadChoice(in, "wrap", { "repeat", "clamp" }, "repeat");
+    if (!wrap) return tl::unexpected(wrap.error());
+    bool mipmaps = *kind != "solid";
+    if (const nlohmann::json* value = Key(in, "mipmaps")) {
+        auto read = JsonUtil::ReadBool(*value);
+        if (!read) return tl::unexpected("mipmaps: " + read.error());
+        mipmaps = *read;
+    }
+
+    if (*kind == "solid") w = h = 1;
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    uint32_t seed = in.value("seed", 1u) * 2654435761u + 1u;
+    uint32_t state = seed * 2654435761u + 1u;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             size_t index = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
             glm::vec4 color = a;
-            if (kind == "checker") {
+            if (*kind == "checker") {
                 int cx = x * cells / w, cy = y * cells / h;
                 color = (cx + cy) % 2 == 0 ? a : b;
-            } else if (kind == "stripes") {
+            } else if (*kind == "stripes") {
                 color = (x * cells / w) % 2 == 0 ? a : b;
-            } else if (kind == "noise") {
+            } else if (*kind == "noise") {
                 // xorshift per pixel: a fixed pattern for a given seed
-                seed ^= seed << 13;
-                seed ^= seed >> 17;
-                seed ^= seed << 5;
-                color = glm::mix(a, b, static_cast<float>(seed & 0xFFFF) / 65535.0f);
-            } else if (kind != "solid") {
-                Log::Warn("render: texture recipe kind '{}' is unknown", kind);
-                return nullptr;
+                state ^= state << 13;
+                state ^= state >> 17;
+                state ^= state << 5;
+                color = glm::mix(a, b, static_cast<float>(state & 0xFFFF) / 65535.0f);
             }
             Put(pixels, index, color);
         }
     auto texture = std::make_shared<Texture>(w, h, std::move(pixels));
     texture->recipe = in;
-    texture->name = in.value("name", std::string());
-    texture->filter = in.value("filter", std::string("linear")) == "point" ? Filter::Point : Filter::Linear;
-    texture->wrap = in.value("wrap", std::string("repeat")) == "clamp" ? Wrap::Clamp : Wrap::Repeat;
-    texture->mipmaps = in.value("mipmaps", kind != "solid");
+    texture->name = std::move(name);
+    texture->filter = *filter == "point" ? Filter::Point : Filter::Linear;
+    texture->wrap = *wrap == "clamp" ? Wrap::Clamp : Wrap::Repeat;
+    texture->mipmaps = mipmaps;
     Registry().Add(texture->id, texture);
     return texture;
 }
@@ -165,7 +229,7 @@ void Texture::WriteRef(const Texture* texture, nlohmann::json& out)
     if (!texture->recipe.is_object()) out["size"] = { texture->width, texture->height };
 }
 
-bool Texture::ReadRef(const nlohmann::json& in, std::shared_ptr<Texture>& texture)
+bool Texture::ReadRef(const nlohmann::json& in, std::shared_ptr<Texture>& texture, std::vector<std::string>& problems)
 {
     if (in.is_null()) {
         texture.reset();
@@ -173,28 +237,37 @@ bool Texture::ReadRef(const nlohmann::json& in, std::shared_ptr<Texture>& textur
     }
     if (in.is_string()) {
         auto named = Registry().FindName(in.get<std::string>());
-        if (!named) return false;
+        if (!named) {
+            problems.push_back(fmt::format("no texture is called {}", JsonUtil::Quote(in.get<std::string>())));
+            return false;
+        }
         texture = named;
         return true;
     }
-    if (!in.is_object()) return false;
+    if (!in.is_object()) {
+        problems.push_back(fmt::format("expected a texture name, a recipe or null, got {}", JsonUtil::Describe(in)));
+        return false;
+    }
     if (auto id = in.find("id"); id != in.end() && id->is_number_unsigned())
         if (auto live = Registry().FindId(id->get<uint64_t>())) {
             texture = live;
             return true;
         }
-    std::string name = in.value("name", std::string());
-    if (!name.empty())
-        if (auto named = Registry().FindName(name)) {
+    if (auto name = in.find("name");
+        name != in.end() && name->is_string() && !name->get_ref<const std::string&>().empty())
+        if (auto named = Registry().FindName(name->get<std::string>())) {
             texture = named;
             return true;
         }
     nlohmann::json recipe = in;
     recipe.erase("id");
-    auto made = FromRecipe(recipe);
-    if (!made) return false;
-    if (!name.empty()) Registry().Name(name, made);
-    texture = made;
+    auto made = ReadRecipe(recipe);
+    if (!made) {
+        problems.push_back(made.error());
+        return false;
+    }
+    if (!(*made)->name.empty()) Registry().Name((*made)->name, *made);
+    texture = *made;
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
+#include <tl/expected.hpp>
 
 #include "platform/render/AssetRef.h"
 
@@ -29,9 +30,17 @@ public:
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
+    /// Longest side, in pixels, of a texture made from a recipe.
+    static constexpr int kMaxRecipeSize = 4096;
+    /// Most checks or stripes across a recipe's texture: one per pixel at the largest size.
+    static constexpr int kMaxRecipeCells = kMaxRecipeSize;
+
     static std::shared_ptr<Texture> Solid(const glm::vec4& color);
     /// Null (one log line) for a recipe it cannot make.
     static std::shared_ptr<Texture> FromRecipe(const nlohmann::json& recipe);
+    /// The texture a recipe makes, or what is wrong with it ("cells: expected a whole number
+    /// from 1 to 4096, got null"). Logs nothing.
+    [[nodiscard]] static tl::expected<std::shared_ptr<Texture>, std::string> ReadRecipe(const nlohmann::json& recipe);
 
     std::string name;
     Filter filter = Filter::Linear;
@@ -50,7 +59,9 @@ public:
     unsigned GlTexture() const;
 
     static void WriteRef(const Texture* texture, nlohmann::json& out);
-    static bool ReadRef(const nlohmann::json& in, std::shared_ptr<Texture>& texture);
+    /// False, with the reason in `problems`, when `in` names no texture and is no recipe.
+    static bool ReadRef(
+        const nlohmann::json& in, std::shared_ptr<Texture>& texture, std::vector<std::string>& problems);
 
 private:
     int width;

@@ -18,7 +18,7 @@ public:
         int width = 1280;
         int height = 720;
         bool offscreen = false;
-        std::string title = "Longhaul";
+        std::string title = "Longhaul (Esc saves and quits)";
     };
 
     [[nodiscard]] static tl::expected<std::unique_ptr<Window>, std::string> Open(const Settings& settings);

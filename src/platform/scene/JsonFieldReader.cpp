@@ -1,8 +1,10 @@
 #include "platform/scene/JsonFieldReader.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/context/Context.h"
+#include "platform/core/JsonUtil.h"
 #include "platform/core/Log.h"
 #include "platform/scene/CloneMap.h"
 #include "platform/scene/Scene.h"
@@ -12,7 +14,7 @@ namespace engine {
 JsonFieldReader::JsonFieldReader(const nlohmann::json& in, Context context)
     : context(std::move(context))
 {
-    stack.push_back(Frame { &in, 0, {} });
+    stack.push_back(Frame { &in, 0, {}, {} });
 }
 
 const nlohmann::json* JsonFieldReader::Take(std::string_view name)
@@ -29,10 +31,60 @@ const nlohmann::json* JsonFieldReader::Take(std::string_view name)
     return &*found;
 }
 
-void JsonFieldReader::Mismatch(std::string_view name, const char* expected) const
+namespace {
+
+// A float field's value. Copies made within a run may carry infinities and NaN, which convert
+// as they are; finite numbers past a float's range would not.
+JsonUtil::Result<float> FloatOf(const nlohmann::json& value)
 {
-    Log::Warn(
-        "scene: {}: {}: field '{}' should be {}; kept its default", context.source, context.where, name, expected);
+    if (value.is_number_float() && !std::isfinite(value.get<double>())) return static_cast<float>(value.get<double>());
+    return JsonUtil::ReadFloat(value);
+}
+
+void Append(std::string& path, std::string_view label)
+{
+    if (!path.empty() && !label.starts_with('[')) path += '.';
+    path += label;
+}
+
+} // namespace
+
+std::string JsonFieldReader::StackPath() const
+{
+    std::string path;
+    for (size_t i = 1; i < stack.size(); ++i)
+        Append(path, stack[i].label);
+    return path;
+}
+
+std::string JsonFieldReader::PathOf(std::string_view name) const
+{
+    std::string path = StackPath();
+    const Frame& top = stack.back();
+    if (top.value->is_array())
+        Append(path, fmt::format("[{}]", top.next > 0 ? top.next - 1 : 0));
+    else
+        Append(path, JsonUtil::Printable(name));
+    return path;
+}
+
+void JsonFieldReader::Push(const nlohmann::json& value, std::string_view name)
+{
+    std::string label = stack.back().value->is_array()
+        ? fmt::format("[{}]", stack.back().next > 0 ? stack.back().next - 1 : 0)
+        : JsonUtil::Printable(name);
+    stack.push_back(Frame { &value, 0, {}, std::move(label) });
+}
+
+void JsonFieldReader::Mismatch(std::string_view name, std::string_view expected) const
+{
+    Log::Warn("scene: {}: {}: field '{}' should be {}; kept its default", context.source, context.where, PathOf(name),
+        expected);
+}
+
+void JsonFieldReader::Refuse(std::string_view name, const std::string& reason) const
+{
+    Log::Warn("scene: {}: {}: field '{}': {}; kept its default", context.source, context.where, PathOf(name), reason);
 }
 
 void JsonFieldReader::Field(std::string_view name, bool& value)
@@ -69,10 +121,10 @@ void JsonFieldReader::Field(std::string_view name, float& value)
 {
     const nlohmann::json* in = Take(name);
     if (!in || !ReadsValues()) return;
-    if (in->is_number())
-        value = in->get<float>();
+    if (auto read = FloatOf(*in))
+        value = *read;
     else
-        Mismatch(name, "a number");
+        Refuse(name, read.error());
 }
 
 void JsonFieldReader::Field(std::string_view name, double& value)
@@ -100,13 +152,14 @@ void JsonFieldReader::ReadFloats(std::string_view name, Vec& value, int count, c
 {
     const nlohmann::json* in = Take(name);
     if (!in || !ReadsValues()) return;
-    if (!in->is_array() || in->size() != static_cast<size_t>(count)
-        || !std::all_of(in->begin(), in->end(), [](const nlohmann::json& v) { return v.is_number(); })) {
+    // Numbers past a float's range would not convert.
+    auto inRange = [](const nlohmann::json& v) { return FloatOf(v).has_value(); };
+    if (!in->is_array() || in->size() != static_cast<size_t>(count) || !std::all_of(in->begin(), in->end(), inRange)) {
         Mismatch(name, expected);
         return;
     }
     for (int i = 0; i < count; ++i)
-        value[i] = (*in)[static_cast<size_t>(i)].get<float>();
+        value[i] = *FloatOf((*in)[static_cast<size_t>(i)]);
 }
 
 void JsonFieldReader::Field(std::string_view name, glm::vec2& value) { ReadFloats(name, value, 2, "[x, y]"); }
@@ -139,8 +192,12 @@ void JsonFieldReader::Field(std::string_view name, const RefField& ref)
     }
     if (context.refs == JsonFieldWriter::RefStyle::Id) {
         if (!in->is_array() || in->size() != 2) return;
+        auto index = JsonUtil::ReadInt((*in)[0], 0, UINT32_MAX);
+        auto generation = JsonUtil::ReadInt((*in)[1], 0, UINT32_MAX);
+        if (!index || !generation) return;
         // Ids are written only within one run, for copies made in the current context.
-        ObjectId original { (*in)[0].get<uint32_t>(), (*in)[1].get<uint32_t>(), engine::Context::Current().Serial() };
+        ObjectId original { static_cast<uint32_t>(*index), static_cast<uint32_t>(*generation),
+            engine::Context::Current().Serial() };
         Object* copy = context.map ? context.map->CopyOf(original) : nullptr;
         *ref.id = copy ? copy->Id() : original;
         return;
@@ -168,8 +225,8 @@ void JsonFieldReader::Field(std::string_view name, const RefField& ref)
         }
     }
     if (!target) {
-        Log::Warn("scene: {}: {}: field '{}' points at '{}', which {}", context.source, context.where, name, path,
-            object ? "has no component of the field's type" : "does not exist");
+        Log::Warn("scene: {}: {}: field '{}' points at '{}', which {}", context.source, context.where, PathOf(name),
+            JsonUtil::Printable(path), object ? "has no component of the field's type" : "does not exist");
         *ref.id = {};
         return;
     }
@@ -180,7 +237,20 @@ void JsonFieldReader::Field(std::string_view name, CustomField& custom)
 {
     const nlohmann::json* in = Take(name);
     if (!in || !ReadsValues()) return;
-    if (!custom.FromJson(*in)) Mismatch(name, "a value of its kind");
+    std::vector<std::string> problems;
+    if (!custom.FromJson(*in, problems)) {
+        if (problems.empty()) {
+            Mismatch(name, "a value of its kind");
+            return;
+        }
+        std::string reasons;
+        for (const std::string& problem : problems)
+            reasons += (reasons.empty() ? "" : "; ") + problem;
+        Refuse(name, reasons);
+        return;
+    }
+    for (const std::string& problem : problems)
+        Log::Warn("scene: {}: {}: field '{}': {}", context.source, context.where, PathOf(name), problem);
 }
 
 bool JsonFieldReader::BeginObject(std::string_view name)
@@ -191,7 +261,7 @@ bool JsonFieldReader::BeginObject(std::string_view name)
         if (ReadsValues()) Mismatch(name, "an object");
         return false;
     }
-    stack.push_back(Frame { in, 0, {} });
+    Push(*in, name);
     return true;
 }
 
@@ -210,7 +280,7 @@ bool JsonFieldReader::BeginArray(std::string_view name, size_t& size)
         return false;
     }
     size = in->size();
-    stack.push_back(Frame { in, 0, {} });
+    Push(*in, name);
     return true;
 }
 
@@ -223,7 +293,9 @@ void JsonFieldReader::ReportUnknown(const Frame& frame) const
         const std::string& key = it.key();
         if (std::find(frame.seen.begin(), frame.seen.end(), key) != frame.seen.end()) continue;
         if (&frame == &stack.front() && std::find(ignored.begin(), ignored.end(), key) != ignored.end()) continue;
-        Log::Warn("scene: {}: {}: no field is called '{}'", context.source, context.where, key);
+        std::string field = &frame == &stack.front() ? std::string() : StackPath();
+        Append(field, JsonUtil::Printable(key));
+        Log::Warn("scene: {}: {}: no field is called '{}'", context.source, context.where, field);
     }
 }
 

@@ -15,7 +15,8 @@ struct CloneMap;
 
 /// Reads reflected fields from a JSON object. Fields the document does not name keep their
 /// values, so the same reader applies a full description or a few overrides. Values of the
-/// wrong type and names no field has are reported with one log line each and left alone.
+/// wrong type or out of range, and names no field has, are reported with one log line each
+/// (the file, the object and component, the field's path, what was expected) and left alone.
 class JsonFieldReader final : public Reflector {
 public:
     enum class Pass { All, Values, References };
@@ -64,12 +65,19 @@ private:
         const nlohmann::json* value;
         size_t next = 0; ///< next element, when value is an array
         std::vector<std::string> seen;
+        std::string label; ///< its part of a field's path: "wheels", "[2]"
     };
 
     const nlohmann::json* Take(std::string_view name);
     bool ReadsValues() const { return context.pass != Pass::References; }
     bool ReadsReferences() const { return context.pass != Pass::Values; }
-    void Mismatch(std::string_view name, const char* expected) const;
+    /// The path of the value Take just gave for `name`: "wheels[2].radius".
+    std::string PathOf(std::string_view name) const;
+    /// The path of the innermost object or list being read: "wheels[2]".
+    std::string StackPath() const;
+    void Push(const nlohmann::json& value, std::string_view name);
+    void Mismatch(std::string_view name, std::string_view expected) const;
+    void Refuse(std::string_view name, const std::string& reason) const;
     void ReportUnknown(const Frame& frame) const;
     template <class Vec> void ReadFloats(std::string_view name, Vec& value, int count, const char* expected);
 

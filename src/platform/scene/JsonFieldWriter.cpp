@@ -4,8 +4,9 @@
 
 namespace engine {
 
-JsonFieldWriter::JsonFieldWriter(nlohmann::json& out, RefStyle style)
+JsonFieldWriter::JsonFieldWriter(nlohmann::json& out, RefStyle style, bool meshData)
     : style(style)
+    , meshData(meshData)
 {
     if (!out.is_object()) out = nlohmann::json::object();
     stack.push_back(&out);

@@ -14,7 +14,8 @@ class JsonFieldWriter final : public Reflector {
 public:
     enum class RefStyle { Path, Id };
 
-    JsonFieldWriter(nlohmann::json& out, RefStyle style);
+    JsonFieldWriter(nlohmann::json& out, RefStyle style, bool meshData = true);
+    bool WantsMeshData() const override { return meshData; }
 
     using Reflector::Field;
     void Field(std::string_view name, bool& value) override { Put(name, value); }
@@ -42,6 +43,7 @@ private:
     void Put(std::string_view name, nlohmann::json value);
 
     RefStyle style;
+    bool meshData;
     std::vector<nlohmann::json*> stack;
 };
 

@@ -1,6 +1,8 @@
 #include "platform/scene/Layers.h"
 
 #include <array>
+#include <charconv>
+#include <system_error>
 
 #include "platform/context/Context.h"
 #include "platform/core/JsonUtil.h"
@@ -70,13 +72,14 @@ bool Layers::LoadConfig(const std::filesystem::path& file)
         return false;
     }
     for (auto it = document->begin(); it != document->end(); ++it) {
+        // The whole key is the number: "8" names layer 8, "8b" nothing.
+        const std::string& key = it.key();
         int layer = -1;
-        try {
-            layer = std::stoi(it.key());
-        } catch (...) {
-        }
+        auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), layer);
+        if (error != std::errc() || end != key.data() + key.size()) layer = -1;
         if (layer < 0 || layer >= kCount || !it.value().is_string()) {
-            Log::Error("scene: {}: '{}' is not a layer number from 0 to 31 with a name", file.string(), it.key());
+            Log::Error("scene: {}: '{}' is not a layer number from 0 to 31 with a name", file.string(),
+                JsonUtil::Printable(key));
             continue;
         }
         SetName(layer, it.value().get<std::string>());

@@ -32,12 +32,17 @@ struct RefField {
 
 /// A field type the reflector does not know, written and read as JSON by the type itself
 /// (materials, clips and other assets named by text). The type provides
-/// `void ToJson(nlohmann::json&) const` and `bool FromJson(const nlohmann::json&)`.
+/// `void ToJson(nlohmann::json&) const` and either `bool FromJson(const nlohmann::json&)` or,
+/// when it can take part of a value and say what it left out,
+/// `bool FromJson(const nlohmann::json&, std::vector<std::string>& problems)`.
 class CustomField {
 public:
     virtual ~CustomField() = default;
     virtual void ToJson(nlohmann::json& out) const = 0;
-    virtual bool FromJson(const nlohmann::json& in) = 0;
+    /// False leaves the field as it was. `problems` gets one short text for each part of the
+    /// value that was wrong ("cells: expected a whole number from 1 to 4096, got \"x\"");
+    /// the reader adds the file and the field's path.
+    virtual bool FromJson(const nlohmann::json& in, std::vector<std::string>& problems) = 0;
 };
 
 template <class T>
@@ -47,12 +52,25 @@ concept Reflectable = requires(T& value, class Reflector& reflector)
 };
 
 template <class T>
-concept JsonConvertible = requires(T& value, const T& constValue, nlohmann::json& out, const nlohmann::json& in)
+concept ReadsJson = requires(T& value, const nlohmann::json& in)
 {
-    constValue.ToJson(out);
     {
         value.FromJson(in)
         } -> std::convertible_to<bool>;
+};
+
+template <class T>
+concept ReadsJsonWithProblems = requires(T& value, const nlohmann::json& in, std::vector<std::string>& problems)
+{
+    {
+        value.FromJson(in, problems)
+        } -> std::convertible_to<bool>;
+};
+
+template <class T>
+concept JsonConvertible = (ReadsJson<T> || ReadsJsonWithProblems<T>)&&requires(const T& value, nlohmann::json& out)
+{
+    value.ToJson(out);
 };
 
 /// Visits the scene-set fields of a component. Each component lists its fields once, in
@@ -112,10 +130,24 @@ public:
             {
             }
             void ToJson(nlohmann::json& out) const override { target.ToJson(out); }
-            bool FromJson(const nlohmann::json& in) override { return target.FromJson(in); }
+            bool FromJson(const nlohmann::json& in, std::vector<std::string>& problems) override
+            {
+                if constexpr (ReadsJsonWithProblems<T>)
+                    return target.FromJson(in, problems);
+                else
+                    return target.FromJson(in);
+            }
         } adapter(value);
         Field(name, static_cast<CustomField&>(adapter));
     }
+
+    /// Bulk geometry (a collider's vertices, say): a field like any other, except that a scene
+    /// dump leaves it out unless asked (it would be most of the file).
+    template <class T> void MeshData(std::string_view name, std::vector<T>& values)
+    {
+        if (WantsMeshData()) Field(name, values);
+    }
+    virtual bool WantsMeshData() const { return true; }
 
     template <class T> void Field(std::string_view name, std::vector<T>& values)
     {

@@ -22,6 +22,38 @@ bool IsNodeKey(const std::string& key)
     return std::find(std::begin(kNodeKeys), std::end(kNodeKeys), key) != std::end(kNodeKeys);
 }
 
+// How a node is named in messages before it has an object: its name, or "?".
+std::string Label(const nlohmann::json& node)
+{
+    auto name = node.find("name");
+    if (name == node.end() || !name->is_string()) return "?";
+    return JsonUtil::Printable(name->get_ref<const std::string&>());
+}
+
+// Objects above `object`, itself included.
+int DepthOf(const GameObject* object)
+{
+    int depth = 0;
+    for (; object; object = object->Parent())
+        ++depth;
+    return depth;
+}
+
+// Levels of objects in the tree under `root`, itself included.
+int HeightOf(const GameObject& root)
+{
+    int height = 0;
+    std::vector<std::pair<const GameObject*, int>> open { { &root, 1 } };
+    while (!open.empty()) {
+        auto [object, level] = open.back();
+        open.pop_back();
+        height = std::max(height, level);
+        for (size_t i = 0; i < object->ChildCount(); ++i)
+            open.emplace_back(object->Child(i), level + 1);
+    }
+    return height;
+}
+
 } // namespace
 
 SceneBuilder::SceneBuilder(Scene& scene, std::string source)
@@ -43,10 +75,19 @@ std::vector<GameObject*> SceneBuilder::BuildAll(Scene& scene, std::shared_ptr<co
 
 size_t SceneBuilder::CountNodes(const nlohmann::json& node)
 {
-    size_t count = 1;
-    if (auto children = node.find("children"); children != node.end() && children->is_array())
-        for (const auto& child : *children)
-            count += CountNodes(child);
+    // Without recursion: a document made by code may nest deeper than the stack could follow;
+    // nodes below kMaxDepth are not built and not counted.
+    size_t count = 0;
+    std::vector<std::pair<const nlohmann::json*, int>> open { { &node, 1 } };
+    while (!open.empty()) {
+        auto [next, depth] = open.back();
+        open.pop_back();
+        ++count;
+        if (depth >= kMaxDepth || !next->is_object()) continue;
+        if (auto children = next->find("children"); children != next->end() && children->is_array())
+            for (const auto& child : *children)
+                open.emplace_back(&child, depth + 1);
+    }
     return count;
 }
 
@@ -87,44 +128,56 @@ bool SceneBuilder::Step(size_t budget)
 
 GameObject* SceneBuilder::BuildNode(const nlohmann::json& node, GameObject* parent)
 {
+    auto under = [parent] { return parent ? "'" + parent->Path() + "'" : std::string("the root"); };
     if (!node.is_object()) {
-        Log::Error("scene: {}: a node under '{}' is not an object", source, parent ? parent->Path() : "the root");
+        Log::Error(
+            "scene: {}: a node under {} is {}, not an object; skipped", source, under(), JsonUtil::Describe(node));
         return nullptr;
     }
     for (auto it = node.begin(); it != node.end(); ++it)
         if (!IsNodeKey(it.key()))
-            Log::Warn("scene: {}: node '{}' has an unknown key '{}'", source, node.value("name", "?"), it.key());
+            Log::Warn(
+                "scene: {}: node '{}' has an unknown key '{}'", source, Label(node), JsonUtil::Printable(it.key()));
+
+    // Deeper trees would overflow the stack of the code that walks them.
+    int depth = DepthOf(parent) + 1;
+    auto tooDeep = [&] {
+        Log::Error("scene: {}: node '{}' under {} would nest objects deeper than {}; skipped with its children", source,
+            Label(node), under(), kMaxDepth);
+        return nullptr;
+    };
+    if (depth > kMaxDepth) return tooDeep();
 
     GameObject* object = nullptr;
-    bool instance = node.contains("template");
-    if (instance) {
-        const auto& templateName = node["template"];
-        if (!templateName.is_string()) {
-            Log::Error("scene: {}: node '{}': template should be a name", source, node.value("name", "?"));
+    if (auto templateName = node.find("template"); templateName != node.end()) {
+        auto name = JsonUtil::ReadName(*templateName);
+        if (!name) {
+            Log::Error("scene: {}: node '{}': template: {}; node skipped", source, Label(node), name.error());
             return nullptr;
         }
-        GameObject* original = Templates::Load(templateName.get<std::string>());
+        GameObject* original = Templates::Load(*name);
         if (!original) {
-            Log::Error("scene: {}: node '{}': template '{}' is not available; node skipped", source,
-                node.value("name", "?"), templateName.get<std::string>());
+            Log::Error("scene: {}: node '{}': template '{}' is not available; node skipped", source, Label(node),
+                JsonUtil::Printable(*name));
             return nullptr;
         }
+        if (depth - 1 + HeightOf(*original) > kMaxDepth) return tooDeep();
         object = scene.CloneInactive(*original, parent);
     } else {
-        auto name = node.find("name");
-        object = scene.NewObject(
-            name != node.end() && name->is_string() ? name->get<std::string>() : "GameObject", parent);
+        object = scene.NewObject("GameObject", parent);
     }
     ApplyProperties(node, *object);
 
     if (auto overrides = node.find("overrides"); overrides != node.end()) {
         if (!overrides->is_object()) {
-            Log::Error("scene: {}: '{}': overrides should map child paths to changes", source, object->Path());
+            Log::Error("scene: {}: '{}': overrides should map child paths to changes, got {}", source, object->Path(),
+                JsonUtil::Describe(*overrides));
         } else {
             for (auto it = overrides->begin(); it != overrides->end(); ++it) {
                 GameObject* target = object->Find(it.key());
                 if (!target || !it.value().is_object()) {
-                    Log::Warn("scene: {}: '{}': override of '{}' has no such child", source, object->Path(), it.key());
+                    Log::Warn("scene: {}: '{}': override of '{}' has no such child", source, object->Path(),
+                        JsonUtil::Printable(it.key()));
                     continue;
                 }
                 ApplyProperties(it.value(), *target);
@@ -141,7 +194,8 @@ void SceneBuilder::QueueChildren(const nlohmann::json& node, GameObject& object)
     auto children = node.find("children");
     if (children == node.end()) return;
     if (!children->is_array()) {
-        Log::Error("scene: {}: '{}': children should be a list", source, object.Path());
+        Log::Error("scene: {}: '{}': children should be a list of nodes, got {}", source, object.Path(),
+            JsonUtil::Describe(*children));
         return;
     }
     for (auto it = children->rbegin(); it != children->rend(); ++it)
@@ -150,22 +204,39 @@ void SceneBuilder::QueueChildren(const nlohmann::json& node, GameObject& object)
 
 void SceneBuilder::ApplyProperties(const nlohmann::json& node, GameObject& object)
 {
-    if (auto name = node.find("name"); name != node.end() && name->is_string())
-        object.SetName(name->get<std::string>());
-    if (auto tag = node.find("tag"); tag != node.end() && tag->is_string()) object.SetTag(tag->get<std::string>());
+    auto warn = [&](const char* key, const std::string& reason) {
+        Log::Warn("scene: {}: '{}': {}: {}; left as it was", source, object.Path(), key, reason);
+    };
+    if (auto name = node.find("name"); name != node.end()) {
+        // A name becomes part of every path below it.
+        if (auto read = JsonUtil::ReadName(*name))
+            object.SetName(*read);
+        else
+            warn("name", read.error());
+    }
+    if (auto tag = node.find("tag"); tag != node.end()) {
+        if (auto read = JsonUtil::ReadText(*tag))
+            object.SetTag(*read);
+        else
+            warn("tag", read.error());
+    }
     if (auto layer = node.find("layer"); layer != node.end()) {
         int value = -1;
         if (layer->is_string())
             value = Layers::NameToLayer(layer->get<std::string>());
-        else if (layer->is_number_integer())
-            value = layer->get<int>();
+        else if (auto number = JsonUtil::ReadInt(*layer, 0, Layers::kCount - 1))
+            value = static_cast<int>(*number);
         if (value < 0 || value >= Layers::kCount)
-            Log::Warn("scene: {}: '{}': unknown layer {}", source, object.Path(), layer->dump());
+            Log::Warn("scene: {}: '{}': unknown layer {}", source, object.Path(), JsonUtil::Describe(*layer));
         else
             object.SetLayer(value);
     }
-    if (auto active = node.find("active"); active != node.end() && active->is_boolean())
-        object.selfActive = active->get<bool>();
+    if (auto active = node.find("active"); active != node.end()) {
+        if (auto read = JsonUtil::ReadBool(*active))
+            object.selfActive = *read;
+        else
+            warn("active", read.error());
+    }
 
     Transform& transform = object.transform();
     if (auto position = node.find("position"); position != node.end()) {
@@ -176,7 +247,10 @@ void SceneBuilder::ApplyProperties(const nlohmann::json& node, GameObject& objec
     }
     if (auto rotation = node.find("rotation"); rotation != node.end()) {
         if (rotation->is_array() && rotation->size() == 4) {
-            if (auto value = JsonUtil::ReadQuat(*rotation)) transform.SetLocalRotation(*value);
+            if (auto value = JsonUtil::ReadQuat(*rotation))
+                transform.SetLocalRotation(*value);
+            else
+                Log::Warn("scene: {}: '{}': rotation: {}", source, object.Path(), value.error());
         } else if (auto euler = JsonUtil::ReadVec3(*rotation)) {
             transform.SetLocalRotation(Math::Euler(*euler));
         } else {
@@ -185,8 +259,8 @@ void SceneBuilder::ApplyProperties(const nlohmann::json& node, GameObject& objec
         }
     }
     if (auto scale = node.find("scale"); scale != node.end()) {
-        if (scale->is_number())
-            transform.SetLocalScale(glm::vec3(scale->get<float>()));
+        if (auto uniform = JsonUtil::ReadFloat(*scale))
+            transform.SetLocalScale(glm::vec3(*uniform));
         else if (auto value = JsonUtil::ReadVec3(*scale))
             transform.SetLocalScale(*value);
         else
@@ -194,7 +268,8 @@ void SceneBuilder::ApplyProperties(const nlohmann::json& node, GameObject& objec
     }
     if (auto components = node.find("components"); components != node.end()) {
         if (!components->is_array())
-            Log::Error("scene: {}: '{}': components should be a list", source, object.Path());
+            Log::Error("scene: {}: '{}': components should be a list, got {}", source, object.Path(),
+                JsonUtil::Describe(*components));
         else
             ApplyComponents(*components, object);
     }
@@ -213,8 +288,8 @@ void SceneBuilder::ApplyComponents(const nlohmann::json& list, GameObject& objec
         }
         const ComponentType* type = ComponentType::Find(typeName->get<std::string>());
         if (!type) {
-            Log::Error(
-                "scene: {}: '{}': unknown component type '{}'", source, object.Path(), typeName->get<std::string>());
+            Log::Error("scene: {}: '{}': unknown component type '{}'", source, object.Path(),
+                JsonUtil::Printable(typeName->get<std::string>()));
             continue;
         }
         auto counter = std::find_if(seen.begin(), seen.end(), [&](auto& s) { return s.first == type; });
@@ -230,8 +305,13 @@ void SceneBuilder::ApplyComponents(const nlohmann::json& list, GameObject& objec
             }
         if (!component) component = object.Add(*type);
         if (!component) continue;
-        if (auto enabled = entry.find("enabled"); enabled != entry.end() && enabled->is_boolean())
-            component->isEnabled = enabled->get<bool>();
+        if (auto enabled = entry.find("enabled"); enabled != entry.end()) {
+            if (auto read = JsonUtil::ReadBool(*enabled))
+                component->isEnabled = *read;
+            else
+                Log::Warn("scene: {}: '{}': {}: enabled: {}; left as it was", source, object.Path(), type->Name(),
+                    read.error());
+        }
 
         JsonFieldReader::Context context;
         context.pass = JsonFieldReader::Pass::Values;

@@ -19,12 +19,16 @@ class Component;
 /// object exists. Problems in the document are logged with the file and the object's path;
 /// the rest of the document is still built.
 ///
-/// A node: {"name", "tag", "layer", "active", "position", "rotation" (Euler degrees or
+/// A node: {"name" (without control characters), "tag", "layer", "active", "position", "rotation" (Euler degrees or
 /// [x, y, z, w]), "scale", "components": [{"type": "Name", "enabled": true, field: value...}],
 /// "children": [...]}. A node with "template": "Truck/Renault" is an instance of that template;
 /// its other keys override the copy, and "overrides": {"Child/Path": {...}} reaches into it.
 class SceneBuilder {
 public:
+    /// Most levels of objects a document may nest, templates' insides included: the game's
+    /// deepest trees (a truck in its scene) have 8. Nodes below are refused with one line.
+    static constexpr int kMaxDepth = 64;
+
     SceneBuilder(Scene& scene, std::string source);
 
     /// Builds a list of nodes (or one node) at once and resolves its references; with `activate`

@@ -14,7 +14,7 @@ namespace {
 nlohmann::json Vec3(const glm::vec3& v) { return nlohmann::json::array({ v.x, v.y, v.z }); }
 } // namespace
 
-nlohmann::json SceneDump::Dump(const Scene& scene)
+nlohmann::json SceneDump::Dump(const Scene& scene, bool meshData)
 {
     nlohmann::json objects = nlohmann::json::array();
     scene.ForEachObject([&](GameObject& object) {
@@ -31,7 +31,7 @@ nlohmann::json SceneDump::Dump(const Scene& scene)
         nlohmann::json components = nlohmann::json::array();
         for (const auto& component : object.Components()) {
             nlohmann::json fields = nlohmann::json::object();
-            JsonFieldWriter writer(fields, JsonFieldWriter::RefStyle::Path);
+            JsonFieldWriter writer(fields, JsonFieldWriter::RefStyle::Path, meshData);
             component->Reflect(writer);
             components.push_back({ { "type", component->Type().Name() }, { "enabled", component->enabled() },
                 { "fields", std::move(fields) } });
@@ -42,20 +42,20 @@ nlohmann::json SceneDump::Dump(const Scene& scene)
     return { { "name", scene.Name() }, { "objects", std::move(objects) } };
 }
 
-nlohmann::json SceneDump::DumpLive()
+nlohmann::json SceneDump::DumpLive(bool meshData)
 {
     nlohmann::json scenes = nlohmann::json::array();
     for (Scene* scene : SceneManager::LiveScenes())
-        scenes.push_back(Dump(*scene));
+        scenes.push_back(Dump(*scene, meshData));
     return { { "frame", Time::Frame() }, { "time", Time::Now() }, { "realTime", Time::RealNow() },
         { "scenes", std::move(scenes) } };
 }
 
-tl::expected<void, std::string> SceneDump::WriteFile(const std::filesystem::path& file)
+tl::expected<void, std::string> SceneDump::WriteFile(const std::filesystem::path& file, bool meshData)
 {
     std::ofstream out(file, std::ios::trunc);
     if (!out) return tl::make_unexpected(file.string() + " cannot be written");
-    out << DumpLive().dump(2) << '\n';
+    out << DumpLive(meshData).dump(2) << '\n';
     if (!out) return tl::make_unexpected(file.string() + ": writing failed");
     return {};
 }

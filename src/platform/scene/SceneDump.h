@@ -14,10 +14,11 @@ class Scene;
 /// flags, tag, layer, local and world position, and its components with their reflected fields.
 class SceneDump {
 public:
-    static nlohmann::json Dump(const Scene& scene);
+    /// `meshData`: with the bulk geometry of colliders (left out by default: it is most of a dump).
+    static nlohmann::json Dump(const Scene& scene, bool meshData = false);
     /// Every live scene: {"frame": N, "time": s, "scenes": [{"name", "objects": [...]}]}.
-    static nlohmann::json DumpLive();
-    [[nodiscard]] static tl::expected<void, std::string> WriteFile(const std::filesystem::path& file);
+    static nlohmann::json DumpLive(bool meshData = false);
+    [[nodiscard]] static tl::expected<void, std::string> WriteFile(const std::filesystem::path& file, bool meshData = false);
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <future>
 
 #include "platform/context/Context.h"
@@ -35,15 +36,13 @@ struct Manager {
     std::unique_ptr<BackgroundLoad> background;
 };
 
-Manager& TheManager()
-{
-    return Context::Current().Get<Manager>();
-}
+Manager& TheManager() { return Context::Current().Get<Manager>(); }
 
 bool IsSceneName(std::string_view name)
 {
+    // The name becomes a file name: no folders, and no control characters (a NUL would end it).
     return !name.empty() && name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos
-        && name != "." && name != "..";
+        && name != "." && name != ".." && !JsonUtil::HasControlCharacter(name);
 }
 
 tl::expected<std::unique_ptr<Scene>, std::string> BuildScene(std::string_view name, const nlohmann::json& document)
@@ -104,9 +103,19 @@ std::string SceneManager::ScenePath(std::string_view name)
     return Paths::Asset("scenes/" + std::string(name) + ".json").string();
 }
 
+tl::expected<void, std::string> SceneManager::CheckScene(std::string_view name)
+{
+    if (!IsSceneName(name)) return tl::make_unexpected(fmt::format("'{}' is not a scene name", name));
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(ScenePath(name), error))
+        return tl::make_unexpected(fmt::format("there is no scene '{}' ({} is missing)", name, ScenePath(name)));
+    return {};
+}
+
 tl::expected<Scene*, std::string> SceneManager::LoadNow(std::string_view name)
 {
-    if (!IsSceneName(name)) return tl::make_unexpected(fmt::format("scene: '{}' is not a scene name", name));
+    if (!IsSceneName(name))
+        return tl::make_unexpected(fmt::format("scene: '{}' is not a scene name", JsonUtil::Printable(name)));
     auto document = JsonUtil::LoadFile(ScenePath(name));
     if (!document) return tl::make_unexpected("scene: " + document.error());
     auto scene = BuildScene(name, *document);
@@ -118,7 +127,7 @@ tl::expected<Scene*, std::string> SceneManager::LoadNow(std::string_view name)
 bool SceneManager::Load(std::string_view name)
 {
     if (!IsSceneName(name)) {
-        Log::Error("scene: '{}' is not a scene name", name);
+        Log::Error("scene: '{}' is not a scene name", JsonUtil::Printable(name));
         return false;
     }
     TheManager().requested = std::string(name);
@@ -141,7 +150,7 @@ std::shared_ptr<AsyncLoad> SceneManager::LoadAsync(std::string_view name)
     auto handle = std::make_shared<AsyncLoad>();
     handle->name = std::string(name);
     if (!IsSceneName(name)) {
-        handle->error = fmt::format("scene: '{}' is not a scene name", name);
+        handle->error = fmt::format("scene: '{}' is not a scene name", JsonUtil::Printable(name));
         Log::Error("{}", handle->error);
         handle->done = true;
         return handle;

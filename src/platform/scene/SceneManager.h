@@ -52,6 +52,8 @@ public:
     static void UnloadAll();
 
     static std::string ScenePath(std::string_view name);
+    /// Whether `name` names a scene file that is there; the one line that says why not, if not.
+    [[nodiscard]] static tl::expected<void, std::string> CheckScene(std::string_view name);
 };
 
 } // namespace engine

@@ -24,10 +24,7 @@ struct TemplateCache {
     std::set<std::string, std::less<>> loading; // guards against a template that includes itself
 };
 
-TemplateCache& Cache()
-{
-    return Context::Current().Get<TemplateCache>();
-}
+TemplateCache& Cache() { return Context::Current().Get<TemplateCache>(); }
 
 using SourceMap = std::map<std::string, std::function<std::shared_ptr<const nlohmann::json>()>, std::less<>>;
 
@@ -42,7 +39,10 @@ SourceMap& Sources()
 bool IsSafeName(std::string_view name)
 {
     // Names come from scene data and saved state (a truck name); keep them inside templates/.
-    if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos) return false;
+    // A NUL would end the file name early, so no control characters either.
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos
+        || JsonUtil::HasControlCharacter(name))
+        return false;
     size_t start = 0;
     while (start <= name.size()) {
         size_t slash = name.find('/', start);
@@ -75,7 +75,8 @@ GameObject* Templates::Load(std::string_view name)
         cache.failed.emplace(name);
         return nullptr;
     };
-    if (!IsSafeName(name)) return fail(fmt::format("templates: '{}' is not a template name", name));
+    if (!IsSafeName(name))
+        return fail(fmt::format("templates: '{}' is not a template name", JsonUtil::Printable(name)));
     if (cache.loading.contains(name)) return fail(fmt::format("templates: {} includes itself", name));
 
     std::string relative;

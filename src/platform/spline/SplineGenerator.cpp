@@ -101,7 +101,7 @@ int32_t SplineGenerator::Refresh()
     float first = std::max(startDistance, 0.0f);
     if (length <= 0.0f || first > length) return 0;
     double wanted = std::floor((length - first) / spacing) + 1.0;
-    int32_t count = static_cast<int32_t>(std::min<double>(wanted, std::max(maxArrows, 0)));
+    int32_t count = static_cast<int32_t>(std::min<double>(wanted, std::clamp(maxArrows, 0, kMostArrows)));
     if (wanted > count)
         Log::Warn("spline: {} needs {} arrows along '{}'; laid {}", gameObject().Path(), static_cast<int64_t>(wanted),
             spline->gameObject().Name(), count);

@@ -32,7 +32,10 @@ public:
     float spacing = 10.0f; ///< metres along the spline between arrows; must be above 0
     float startDistance = 5.0f; ///< metres from the spline's start to the first arrow
     float height = 0.1f; ///< metres above the spline (world up)
-    int32_t maxArrows = 500; ///< most arrows one spline gets
+    /// maxArrows above this counts as this: each arrow is an object.
+    static constexpr int32_t kMostArrows = 5000;
+
+    int32_t maxArrows = 500; ///< most arrows one spline gets, up to kMostArrows
     int32_t generated = 0; ///< arrows laid by the last layout
 
     static constexpr const char* kStageName = "Create Objects";

@@ -1,7 +1,16 @@
 #include "platform/store/Database.h"
 
-#include <sqlite3.h>
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <system_error>
 
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include "platform/core/Log.h"
 #include "platform/store/Statement.h"
 
 namespace engine {
@@ -12,6 +21,45 @@ tl::unexpected<Database::Error> Fail(sqlite3* db, int code)
 {
     std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
     return tl::unexpected(Database::Error { Database::Classify(code), std::move(reason), code });
+}
+
+/// The integrity check's report on one line: SQLite heads it "*** in database main ***" and puts
+/// each finding on a line of its own.
+std::string OneLine(std::string_view report)
+{
+    constexpr size_t kLongest = 240;
+    std::string line;
+    size_t start = 0;
+    while (start < report.size()) {
+        size_t end = std::min(report.find('\n', start), report.size());
+        std::string_view part = report.substr(start, end - start);
+        while (!part.empty() && std::isspace(static_cast<unsigned char>(part.back())))
+            part.remove_suffix(1);
+        if (!part.empty() && !part.starts_with("***")) {
+            if (!line.empty()) line += "; ";
+            line += part;
+        }
+        start = end + 1;
+    }
+    if (line.size() > kLongest) line = line.substr(0, kLongest) + "...";
+    return line.empty() ? std::string("no details") : line;
+}
+
+bool Exists(const std::filesystem::path& path)
+{
+    std::error_code error;
+    return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found && !error;
+}
+
+/// Makes `file` readable by its owner only, if it is there. Gives the error that stopped it (0 when
+/// none did) and sets `mode` to the mode the file had.
+int MakeOwnerOnly(const std::filesystem::path& file, mode_t& mode)
+{
+    struct stat info { };
+    if (::stat(file.c_str(), &info) != 0) return 0;
+    mode = info.st_mode & 07777;
+    if ((mode & 077) == 0) return 0;
+    return ::chmod(file.c_str(), 0600) == 0 ? 0 : errno;
 }
 
 } // namespace
@@ -26,6 +74,7 @@ Database::~Database() { sqlite3_close_v2(db); }
 
 tl::expected<std::unique_ptr<Database>, Database::Error> Database::Open(const std::filesystem::path& file)
 {
+    const bool existed = Exists(file);
     sqlite3* handle = nullptr;
     int code = sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (code != SQLITE_OK) {
@@ -33,12 +82,29 @@ tl::expected<std::unique_ptr<Database>, Database::Error> Database::Open(const st
         sqlite3_close_v2(handle);
         return error;
     }
+    // The saved state is the player's alone. Made owner-only before anything is written, so the
+    // journal files SQLite makes beside it, which take its mode, are too.
+    if (!existed) ::chmod(file.c_str(), 0600);
     sqlite3_extended_result_codes(handle, 1);
     std::unique_ptr<Database> database(new Database(handle, file));
     if (auto configured = database->Configure(); !configured) {
         // A file we refuse is kept as found: closing must not fold a journal left beside it into it.
         sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         return tl::unexpected(configured.error());
+    }
+    // A file kept from before, or copied in, may be open to everyone; only a file taken into use
+    // is changed, never one refused.
+    mode_t mode = 0;
+    if (int error = MakeOwnerOnly(file, mode); error != 0)
+        Log::Warn("store: {} can be read by other users (mode {:04o}) and cannot be made owner-only ({}); "
+                  "make it readable by the player only",
+            file.string(), mode, std::strerror(error));
+    else if (existed && (mode & 077) != 0)
+        Log::Warn(
+            "store: {} could be read by other users (mode {:04o}); made it owner-only (0600)", file.string(), mode);
+    for (const char* companion : { "-wal", "-journal", "-shm" }) {
+        mode_t companionMode = 0;
+        (void)MakeOwnerOnly(file.string() + companion, companionMode);
     }
     return database;
 }
@@ -77,7 +143,7 @@ tl::expected<void, Database::Error> Database::CheckIntegrity()
     if (step == Statement::Step::Done)
         return tl::unexpected(Error { Failure::Damaged, "integrity check gave no result" });
     std::string result(check->ColumnText(0));
-    if (result != "ok") return tl::unexpected(Error { Failure::Damaged, "integrity check: " + result });
+    if (result != "ok") return tl::unexpected(Error { Failure::Damaged, "integrity check: " + OneLine(result) });
     return {};
 }
 

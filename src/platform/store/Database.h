@@ -17,6 +17,7 @@ public:
     enum class Failure {
         Damaged, ///< not a database, malformed, or failing its integrity check
         Unavailable, ///< cannot be used now (locked by another process, no permission, I/O); content unknown
+        WrongSecret, ///< sound, but its obscured values were sealed with another device secret
     };
     struct Error {
         Failure failure;

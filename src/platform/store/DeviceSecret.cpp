@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/core/Log.h"
+
 namespace engine {
 
 namespace {
@@ -27,22 +29,31 @@ void SyncFolder(const std::filesystem::path& folder)
 
 DeviceSecret::~DeviceSecret() { sodium_memzero(bytes.data(), bytes.size()); }
 
-tl::expected<DeviceSecret, DeviceSecret::Error> DeviceSecret::Load(const std::filesystem::path& file)
+tl::expected<DeviceSecret, DeviceSecret::Error> DeviceSecret::Load(const std::filesystem::path& file, OpenFunction open)
 {
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a pipe put in its place cannot hold up the start.
+    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+    int fd = open ? open(file.c_str(), flags) : ::open(file.c_str(), flags);
     if (fd < 0) {
         int error = errno;
-        if (error == ENOENT) return tl::unexpected(Error { Problem::Missing, "is missing" });
-        return tl::unexpected(Error { Problem::Unreadable, "cannot be opened (" + ErrnoText(error) + ")" });
+        if (error == ENOENT) return tl::unexpected(Error { Problem::Missing, "is missing", error });
+        // Only a secret that was read can be judged: this one may be fine once it can be opened.
+        return tl::unexpected(Error { Problem::Unavailable, "cannot be opened (" + ErrnoText(error) + ")", error });
     }
     struct stat info { };
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0) {
+        int error = errno;
         ::close(fd);
-        return tl::unexpected(Error { Problem::Unreadable, "is not a regular file" });
+        return tl::unexpected(Error { Problem::Unavailable, "cannot be read (" + ErrnoText(error) + ")", error });
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return tl::unexpected(
+            Error { Problem::Unavailable, S_ISDIR(info.st_mode) ? "is a folder, not a file" : "is not a file" });
     }
     if (info.st_size != static_cast<off_t>(kSize)) {
         ::close(fd);
-        return tl::unexpected(Error { Problem::Unreadable,
+        return tl::unexpected(Error { Problem::Malformed,
             "holds " + std::to_string(info.st_size) + " bytes instead of " + std::to_string(kSize) });
     }
     DeviceSecret secret;
@@ -50,12 +61,29 @@ tl::expected<DeviceSecret, DeviceSecret::Error> DeviceSecret::Load(const std::fi
     while (done < kSize) {
         ssize_t got = ::read(fd, secret.bytes.data() + done, kSize - done);
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            int error = got < 0 ? errno : EIO;
+        if (got < 0) {
+            int error = errno;
             ::close(fd);
-            return tl::unexpected(Error { Problem::Unreadable, "cannot be read (" + ErrnoText(error) + ")" });
+            return tl::unexpected(Error { Problem::Unavailable, "cannot be read (" + ErrnoText(error) + ")", error });
+        }
+        if (got == 0) {
+            ::close(fd);
+            return tl::unexpected(Error {
+                Problem::Malformed, "holds " + std::to_string(done) + " bytes instead of " + std::to_string(kSize) });
         }
         done += static_cast<size_t>(got);
+    }
+    if ((info.st_mode & 077) != 0) {
+        // Anyone who can read the secret can read and forge the saved state.
+        const unsigned mode = info.st_mode & 07777;
+        const int error = ::fchmod(fd, 0600) == 0 ? 0 : errno;
+        if (error == 0)
+            Log::Warn(
+                "store: {} could be read by other users (mode {:04o}); made it owner-only (0600)", file.string(), mode);
+        else
+            Log::Warn("store: {} can be read by other users (mode {:04o}) and cannot be made owner-only ({}); "
+                      "make it readable by the player only",
+                file.string(), mode, ErrnoText(error));
     }
     ::close(fd);
     return secret;

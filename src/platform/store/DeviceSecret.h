@@ -18,14 +18,21 @@ public:
 
     enum class Problem {
         Missing, ///< no file
-        Unreadable, ///< a file that cannot be read or is not exactly kSize bytes
+        Unavailable, ///< cannot be opened or read now (no permission, I/O error, not a file): content unknown
+        Malformed, ///< read, and not exactly kSize bytes
     };
     struct Error {
         Problem problem;
-        std::string reason;
+        std::string reason; ///< as in "cannot be opened (Permission denied)"
+        int errorNumber = 0; ///< errno of the call that failed; 0 when none did
     };
+    /// Opens a file as ::open does; tests give one that fails.
+    using OpenFunction = int (*)(const char* path, int flags);
 
-    [[nodiscard]] static tl::expected<DeviceSecret, Error> Load(const std::filesystem::path& file);
+    /// Reads the secret in `file` (with `open`, ::open by default). A secret other users may read
+    /// is made owner-only, with one log line.
+    [[nodiscard]] static tl::expected<DeviceSecret, Error> Load(
+        const std::filesystem::path& file, OpenFunction open = nullptr);
     /// Makes a fresh secret and writes it to `file` (mode 0600), durably. Fails if the file exists.
     [[nodiscard]] static tl::expected<DeviceSecret, std::string> Create(const std::filesystem::path& file);
 

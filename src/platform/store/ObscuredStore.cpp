@@ -6,6 +6,7 @@
 #include <span>
 
 #include "platform/core/Log.h"
+#include "platform/store/OpenStores.h"
 
 namespace engine {
 
@@ -34,6 +35,17 @@ float ReadFloat(std::span<const unsigned char> in, size_t offset)
     return std::bit_cast<float>(static_cast<uint32_t>(GetBytes(in, offset, 4)));
 }
 
+// The check of the secret: a fixed text sealed under an all-zero key hash with type tag 0, which
+// no stored value uses, so no value can pass for the check nor the check for a value.
+constexpr std::string_view kCheckText = "longhaul saved state";
+constexpr uint8_t kCheckTag = 0;
+constexpr StoreCipher::KeyHash kCheckHash {};
+
+tl::unexpected<Database::Error> LayoutError(const Database::Error& error)
+{
+    return tl::unexpected(Database::AsLayoutError(error));
+}
+
 } // namespace
 
 ObscuredStore::ObscuredStore(Database& db, const DeviceSecret& secret, PlainStore& plain, Statement upsert)
@@ -46,8 +58,9 @@ ObscuredStore::ObscuredStore(Database& db, const DeviceSecret& secret, PlainStor
 
 ObscuredStore& ObscuredStore::Main()
 {
-    assert(current != nullptr && "No obscured store is open: call engine::Stores::Open(dataDir) first");
-    return *current;
+    OpenStores* open = OpenStores::Find();
+    assert(open && "No obscured store is open in this context: call engine::Stores::Open(dataDir) first");
+    return *open->obscured;
 }
 
 tl::expected<void, Database::Error> ObscuredStore::CreateTable(Database& db)
@@ -68,12 +81,11 @@ tl::expected<bool, Database::Error> ObscuredStore::HasEntries(Database& db)
 tl::expected<std::unique_ptr<ObscuredStore>, Database::Error> ObscuredStore::Load(
     Database& db, const DeviceSecret& secret, PlainStore& plain)
 {
-    auto layout = [](const Database::Error& error) { return tl::unexpected(Database::AsLayoutError(error)); };
     if (auto created = CreateTable(db); !created) return tl::unexpected(created.error());
     auto upsert = Statement::Prepare(db, "INSERT OR REPLACE INTO obscured (key, type, value) VALUES (?1, ?2, ?3)");
-    if (!upsert) return layout(upsert.error());
+    if (!upsert) return LayoutError(upsert.error());
     auto select = Statement::Prepare(db, "SELECT key, type, value FROM obscured");
-    if (!select) return layout(select.error());
+    if (!select) return LayoutError(select.error());
 
     std::unique_ptr<ObscuredStore> store(new ObscuredStore(db, secret, plain, std::move(*upsert)));
     size_t malformed = 0;
@@ -93,7 +105,59 @@ tl::expected<std::unique_ptr<ObscuredStore>, Database::Error> ObscuredStore::Loa
     if (malformed > 0)
         Log::Warn(
             "store: {} has {} obscured entries with a malformed key; they are ignored", db.File().string(), malformed);
+    if (auto checked = store->CheckSecret(); !checked) return tl::unexpected(checked.error());
     return store;
+}
+
+tl::expected<void, Database::Error> ObscuredStore::CheckSecret()
+{
+    // Nothing is written before the secret is known to be right: a save set aside stays as found.
+    auto hasTable = Statement::Prepare(
+        db, "SELECT EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'secretcheck')");
+    if (!hasTable) return tl::unexpected(hasTable.error());
+    if (hasTable->Next() != Statement::Step::Row) return tl::unexpected(db.LastError());
+    bool opens = false;
+    bool checked = false;
+    if (hasTable->ColumnInt64(0) != 0) {
+        auto select = Statement::Prepare(db, "SELECT value FROM secretcheck WHERE id = 1");
+        if (!select) return LayoutError(select.error());
+        Statement::Step step = select->Next();
+        if (step == Statement::Step::Failed) return tl::unexpected(db.LastError());
+        if (step == Statement::Step::Row) {
+            checked = true;
+            std::optional<Bytes> text = cipher.Unseal(kCheckHash, kCheckTag, select->ColumnBlob(0));
+            opens = text && std::ranges::equal(*text, kCheckText);
+            if (opens) return {};
+        }
+    }
+    if (!checked) {
+        // Made before the check was kept: one value that opens shows the secret is the right one.
+        opens = std::ranges::any_of(unread, [&](const auto& row) { return Unseal(row.first, row.second).has_value(); });
+    }
+    // Otherwise the values are another secret's, and writing on would fork the save.
+    if (!opens && !unread.empty())
+        return tl::unexpected(
+            Database::Error { Database::Failure::WrongSecret, "its values were sealed with another device secret" });
+
+    // Nothing here is sealed with another secret: the check is written with this one.
+    std::span<const unsigned char> text(reinterpret_cast<const unsigned char*>(kCheckText.data()), kCheckText.size());
+    auto written
+        = db.Execute("CREATE TABLE IF NOT EXISTS secretcheck ("
+                     "id INTEGER PRIMARY KEY NOT NULL CHECK (id = 1), value BLOB NOT NULL)")
+              .and_then([&] {
+                  return Statement::Prepare(db, "INSERT OR REPLACE INTO secretcheck (id, value) VALUES (1, ?1)");
+              })
+              .and_then([&](Statement insert) {
+                  insert.BindBlob(1, cipher.Seal(kCheckHash, kCheckTag, text));
+                  return insert.Run();
+              });
+    if (!written) {
+        // The game can go on, as after any refused write; the check is written at a later start.
+        Log::Error("store: {} cannot be written ({}); values assigned now last only until the game quits",
+            db.File().string(), written.error().reason);
+        writeFailing = true;
+    }
+    return {};
 }
 
 std::optional<ObscuredStore::Value> ObscuredStore::Unseal(const StoreCipher::KeyHash& hash, const SealedRow& row) const

@@ -31,10 +31,11 @@ public:
     /// Tags of the stored types; part of what a sealed value is bound to.
     enum class Type : uint8_t { Int = 1, Float, Int64, Bool, Text, Vector, Rotation };
 
-    /// The store opened by Stores::Open. Only valid while the stores are open.
+    /// The store Stores::Open opened in the current engine context. Only valid while it is open.
     static ObscuredStore& Main();
 
-    /// Reads the sealed rows into memory; they are opened when their key is first read.
+    /// Reads the sealed rows into memory; they are opened when their key is first read. Fails with
+    /// Failure::WrongSecret when `secret` is not the one the rows were sealed with.
     [[nodiscard]] static tl::expected<std::unique_ptr<ObscuredStore>, Database::Error> Load(
         Database& db, const DeviceSecret& secret, PlainStore& plain);
     /// Whether `db` holds any obscured values, which only the secret they were sealed with opens.
@@ -82,14 +83,16 @@ private:
 
     ObscuredStore(Database& db, const DeviceSecret& secret, PlainStore& plain, Statement upsert);
     [[nodiscard]] static tl::expected<void, Database::Error> CreateTable(Database& db);
+    /// Whether the secret is the one that sealed the rows, by the check value kept in the
+    /// database (Failure::WrongSecret when it is not). A database made before the check, or one
+    /// holding no values at all, gets a check sealed with this secret.
+    [[nodiscard]] tl::expected<void, Database::Error> CheckSecret();
     Entry& Resolve(std::string_view key);
     std::optional<Value> Unseal(const StoreCipher::KeyHash& hash, const SealedRow& row) const;
     template <typename T> T Get(std::string_view key, const T& defaultValue);
     void Write(std::string_view key, Value value);
     [[nodiscard]] tl::expected<void, Database::Error> WriteRow(const StoreCipher::KeyHash& hash, const Value& value);
     void TakeOver(Entry& entry, std::string_view key, const std::string& text);
-
-    static inline ObscuredStore* current = nullptr;
 
     Database& db;
     PlainStore& plain;

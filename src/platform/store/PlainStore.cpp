@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include "platform/core/Log.h"
+#include "platform/store/OpenStores.h"
 
 namespace engine {
 
@@ -33,8 +34,9 @@ PlainStore::PlainStore(Database& db, Statement upsert, Statement remove)
 
 PlainStore& PlainStore::Main()
 {
-    assert(current != nullptr && "No plain store is open: call engine::Stores::Open(dataDir) first");
-    return *current;
+    OpenStores* open = OpenStores::Find();
+    assert(open && "No plain store is open in this context: call engine::Stores::Open(dataDir) first");
+    return *open->plain;
 }
 
 tl::expected<std::unique_ptr<PlainStore>, Database::Error> PlainStore::Load(Database& db)

@@ -20,7 +20,7 @@ namespace engine {
 /// from memory.
 class PlainStore {
 public:
-    /// The store opened by Stores::Open. Only valid while the stores are open.
+    /// The store Stores::Open opened in the current engine context. Only valid while it is open.
     static PlainStore& Main();
 
     /// Reads the whole table into memory.
@@ -50,8 +50,6 @@ private:
     [[nodiscard]] tl::expected<void, Database::Error> RemoveRow(std::string_view key);
     void Forget(std::string_view key);
     void Write(std::string_view key, Value value);
-
-    static inline PlainStore* current = nullptr;
 
     Database& db;
     Statement upsert;

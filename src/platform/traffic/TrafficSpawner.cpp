@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/core/Log.h"
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Physics.h"
@@ -109,6 +110,10 @@ void TrafficSpawner::Reflect(Reflector& r)
 
 void TrafficSpawner::OnStart()
 {
+    if (maxVehicles > kMostVehicles) {
+        Log::Warn("traffic: {}: maxVehicles {} is cut to {}", gameObject().Path(), maxVehicles, kMostVehicles);
+        maxVehicles = kMostVehicles;
+    }
     // The lanes keep traffic apart; the physics need not look at traffic against traffic.
     int layer = Layers::NameToLayer("Traffic");
     if (layer >= 0) Physics::IgnoreLayerCollision(layer, layer);

@@ -26,7 +26,10 @@ public:
 
     /// Vehicle templates, picked evenly (name one twice to make it commoner).
     std::vector<std::string> templates { "Traffic/Car", "Traffic/Van", "Traffic/Truck", "Traffic/TruckTrailer" };
-    int32_t maxVehicles = 30; ///< the most vehicles around the player at once
+    /// Most vehicles one spawner keeps, whatever its scene asks: each one is a driven body.
+    static constexpr int32_t kMostVehicles = 200;
+
+    int32_t maxVehicles = 30; ///< the most vehicles around the player at once, up to kMostVehicles
     float density = 30.0f; ///< vehicles per kilometre of lane within the radius
     float spawnRadius = 250.0f; ///< metres around the spawner where traffic drives
     float minSpawnDistance = 70.0f; ///< metres: vehicles never appear nearer than this

@@ -1,7 +1,9 @@
 #include "platform/ui/TextLayout.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/ui/RichText.h"
 #include "platform/ui/Utf8.h"
@@ -23,7 +25,9 @@ bool IsBreak(char32_t c) { return c == U'\n' || c == U'\r'; }
 
 int PixelSize(int size, float pixelsPerUnit)
 {
-    return std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * pixelsPerUnit)));
+    // A size from the scene times the screen's scale may pass what an int holds.
+    double pixels = std::round(static_cast<double>(size) * pixelsPerUnit);
+    return static_cast<int>(std::clamp(pixels, 1.0, static_cast<double>(INT_MAX)));
 }
 
 } // namespace
@@ -121,12 +125,14 @@ void TextLayout::Build(const Settings& settings)
     std::vector<LineChars> lines;
     usedSize = std::max(1, settings.fontSize);
     if (settings.bestFit) {
-        int low = std::max(1, std::min(settings.minSize, settings.maxSize)), high = std::max(low, settings.maxSize);
-        usedSize = low;
+        // In 64 bits: sizes from the scene may be near the largest int, and middle + 1 past it.
+        int64_t low = std::max(1, std::min(settings.minSize, settings.maxSize));
+        int64_t high = std::max<int64_t>(low, settings.maxSize);
+        usedSize = static_cast<int>(low);
         while (low <= high) {
-            int middle = (low + high) / 2;
-            if (Arrange(settings, middle, lines)) {
-                usedSize = middle;
+            int64_t middle = (low + high) / 2;
+            if (Arrange(settings, static_cast<int>(middle), lines)) {
+                usedSize = static_cast<int>(middle);
                 low = middle + 1;
             } else {
                 high = middle - 1;
@@ -141,8 +147,10 @@ void TextLayout::Build(const Settings& settings)
     height = (metrics.ascent - metrics.descent + metrics.lineGap) * settings.lineSpacing * unit;
     ascender = metrics.ascent * unit;
     if (settings.truncate && height > 0.0f) {
-        auto fitting = static_cast<size_t>(std::floor((settings.area.height + 0.01f) / height));
-        if (lines.size() > fitting) lines.resize(fitting);
+        // The area comes from the scene and may be any size: compare before converting.
+        float fitting = std::floor((settings.area.height + 0.01f) / height);
+        if (!(fitting >= static_cast<float>(lines.size())))
+            lines.resize(fitting > 0.0f ? static_cast<size_t>(fitting) : 0);
     }
 
     carets.assign(chars.size() + 1, glm::vec2(settings.area.x, settings.area.max().y - ascender));

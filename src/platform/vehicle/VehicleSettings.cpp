@@ -72,9 +72,10 @@ tl::expected<void, std::string> VehicleSettings::Read(const nlohmann::json& docu
     if (auto ok = ReadBool(document, "useSteeringWheelForSteering", read.useSteeringWheelForSteering); !ok) return ok;
     if (auto found = document.find("fixedTimeStep"); found != document.end()) {
         // Up to a fifth of a second; the rig is tuned for 0.02.
-        if (!found->is_number() || !(found->get<float>() > 0.0f && found->get<float>() <= 0.2f))
+        auto step = JsonUtil::ReadFloat(*found, 0.0f, 0.2f);
+        if (!step || !(*step > 0.0f))
             return tl::unexpected(std::string("fixedTimeStep must be a number above 0 and at most 0.2 seconds"));
-        read.fixedTimeStep = found->get<float>();
+        read.fixedTimeStep = *step;
     }
     for (auto it = document.begin(); it != document.end(); ++it) {
         static constexpr const char* kKnown[] = { "speedUnit", "dashboardType", "controllerType",
@@ -82,7 +83,7 @@ tl::expected<void, std::string> VehicleSettings::Read(const nlohmann::json& docu
         bool known = false;
         for (const char* name : kKnown)
             known = known || it.key() == name;
-        if (!known) return tl::unexpected(fmt::format("no setting is called '{}'", it.key()));
+        if (!known) return tl::unexpected(fmt::format("no setting is called '{}'", JsonUtil::Printable(it.key())));
     }
     *this = std::move(read);
     return {};

@@ -34,12 +34,12 @@ void GroundShape::AddCorridor(const std::vector<glm::vec3>& points, const std::v
     }
 }
 
-void GroundShape::AddPad(glm::vec2 centre, glm::vec2 halfSize, float yaw, float height)
+void GroundShape::AddPad(glm::vec2 centre, glm::vec2 halfSize, float yaw, float height, float below)
 {
     float radians = yaw * engine::Math::kDeg2Rad;
     // Clockwise from north: the pad's +z is (sin, cos), its +x (cos, -sin).
     pads.push_back({ centre, halfSize, { std::cos(radians), -std::sin(radians) },
-        { std::sin(radians), std::cos(radians) }, height });
+        { std::sin(radians), std::cos(radians) }, height, below });
 }
 
 GroundShape::Sample GroundShape::At(glm::vec2 xz) const
@@ -83,19 +83,21 @@ GroundShape::Sample GroundShape::At(glm::vec2 xz) const
         glm::vec2 beyond = glm::max(glm::abs(local) - pad.halfSize, glm::vec2(0.0f));
         float outside = glm::length(beyond);
         if (outside > kReach) continue;
-        low = std::max(low, pad.height - kBelowPad - kSlope * outside);
-        high = std::min(high, pad.height - kBelowPad + kSlope * outside);
+        low = std::max(low, pad.height - pad.below - kSlope * outside);
+        high = std::min(high, pad.height - pad.below + kSlope * outside);
         if (outside == 0.0f) inRoad = true;
     }
 
     Sample sample;
     // Keeping roads clear wins over embankments where the two disagree.
-    sample.height = std::min(std::max(natural, low), high);
+    sample.open = std::min(std::max(natural, low), high);
+    if (tunnelFloor > sample.open) sample.open = std::min(tunnelFloor, std::max(sample.open, high));
+    sample.hill = std::max(natural, tunnelFloor);
     if (nearestTunnel) {
-        sample.height = std::max(natural, tunnelFloor);
+        sample.height = sample.hill;
         sample.kind = Kind::Tunnel;
     } else {
-        if (tunnelFloor > sample.height) sample.height = std::min(tunnelFloor, std::max(sample.height, high));
+        sample.height = sample.open;
         if (inRoad) sample.kind = Kind::Road;
     }
     return sample;

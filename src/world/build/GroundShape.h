@@ -25,6 +25,8 @@ public:
     struct Sample {
         float height = 0.0f;
         Kind kind = Kind::Natural; ///< inside a road corridor, over a tunnel, or neither
+        float open = 0.0f; ///< the height here were it not over a tunnel (what a tunnel's mouth opens onto)
+        float hill = 0.0f; ///< the height of the hill a tunnel runs under
     };
 
     explicit GroundShape(const WorldMap& map);
@@ -32,8 +34,9 @@ public:
     /// A road's centre line (y = surface), `flatHalf` metres each side kept flat; points marked
     /// in `tunnel` run under ground.
     void AddCorridor(const std::vector<glm::vec3>& points, const std::vector<uint8_t>& tunnel, float flatHalf);
-    /// A level rectangle (a town) `halfSize` about `centre`, turned `yaw` degrees, at `height`.
-    void AddPad(glm::vec2 centre, glm::vec2 halfSize, float yaw, float height);
+    /// A level rectangle (a town) `halfSize` about `centre`, turned `yaw` degrees, at `height`;
+    /// the ground inside sits `below` metres under it.
+    void AddPad(glm::vec2 centre, glm::vec2 halfSize, float yaw, float height, float below = kBelowPad);
 
     Sample At(glm::vec2 xz) const;
     /// Metres from `xz` to the nearest road centre line, up to the reach of the corridors
@@ -54,6 +57,7 @@ private:
     struct Pad {
         glm::vec2 centre, halfSize, axisX, axisZ;
         float height;
+        float below;
     };
     static int64_t Key(int x, int z) { return (static_cast<int64_t>(x) << 32) ^ static_cast<uint32_t>(z); }
     void Insert(uint32_t segment, glm::vec2 low, glm::vec2 high);

@@ -10,6 +10,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Scene.h"
 #include "world/build/MeshBuilder.h"
+#include "world/build/TunnelBuilder.h"
 #include "world/build/WorldMaterials.h"
 #include "world/build/WorldSite.h"
 
@@ -63,7 +64,55 @@ void AddPiece(WorldSite& site, engine::GameObject* parent, std::string name, std
     (void)object->Add<engine::MeshCollider>()->SetMesh(std::move(vertices), std::move(triangles));
 }
 
-void BuildChunk(WorldSite& site, engine::GameObject* parent, int ci, int cj, glm::vec2 origin)
+/// The mouth whose headwall covers the whole of the cell with corners `corners`, or null.
+const TunnelBuilder::Mouth* MouthOver(const std::vector<TunnelBuilder::Mouth>& mouths, const glm::vec2 (&corners)[4])
+{
+    const glm::vec2 centre = (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f;
+    for (const TunnelBuilder::Mouth& mouth : mouths) {
+        if (std::abs(glm::dot(centre - mouth.point, mouth.outward)) > WorldSite::kCell * 1.5f) continue;
+        const glm::vec2 right(mouth.outward.y, -mouth.outward.x);
+        bool covered = true;
+        for (const glm::vec2& corner : corners)
+            covered = covered && std::abs(glm::dot(corner - mouth.point, right)) <= mouth.reach;
+        if (covered) return &mouth;
+    }
+    return nullptr;
+}
+
+/// A cell across a tunnel's mouth, cut along the headwall: the hill's side at the hill's height
+/// over the tube, the open side at the height of the ground the road comes in on. The step
+/// between the two stands behind the headwall, and the way into the tube stays clear.
+void CutAtMouth(WorldSite& site, MeshBuilder& builder, const TunnelBuilder::Mouth& mouth, const glm::vec2 (&corners)[4])
+{
+    auto side = [&](glm::vec2 p) { return glm::dot(p - mouth.point, mouth.outward); };
+    for (bool open : { true, false }) {
+        std::vector<glm::vec2> piece;
+        for (size_t k = 0; k < 4; ++k) {
+            const glm::vec2 p = corners[k], q = corners[(k + 1) % 4];
+            const float sp = side(p), sq = side(q);
+            if ((sp >= 0.0f) == open || sp == 0.0f) piece.push_back(p);
+            if ((sp > 0.0f && sq < 0.0f) || (sp < 0.0f && sq > 0.0f)) piece.push_back(p + (q - p) * (sp / (sp - sq)));
+        }
+        if (piece.size() < 3) continue;
+        std::vector<glm::vec3> points;
+        for (const glm::vec2& p : piece) {
+            GroundShape::Sample sample = site.ground.At(p);
+            points.push_back({ p.x, open ? sample.open : sample.hill, p.y });
+        }
+        glm::vec3 normal = glm::cross(points[1] - points[0], points[2] - points[0]);
+        normal = glm::length(normal) > 1e-6f ? glm::normalize(normal) : glm::vec3(0.0f, 1.0f, 0.0f);
+        if (normal.y < 0.0f) normal = -normal;
+        const GroundShape::Kind kind = open ? GroundShape::Kind::Road : GroundShape::Kind::Tunnel;
+        const uint32_t first = builder.Vertex(points[0], normal, GroundColor(points[0], normal, kind));
+        for (size_t k = 1; k < points.size(); ++k)
+            builder.Vertex(points[k], normal, GroundColor(points[k], normal, kind));
+        for (uint32_t k = 1; k + 1 < points.size(); ++k)
+            builder.Triangle(first, first + k, first + k + 1);
+    }
+}
+
+void BuildChunk(WorldSite& site, engine::GameObject* parent, int ci, int cj, glm::vec2 origin,
+    const std::vector<TunnelBuilder::Mouth>& mouths)
 {
     constexpr int kGrid = kCells + 3; // one extra ring each side for the normals
     std::vector<GroundShape::Sample> samples(static_cast<size_t>(kGrid * kGrid));
@@ -92,8 +141,20 @@ void BuildChunk(WorldSite& site, engine::GameObject* parent, int ci, int cj, glm
                 tunnel = tunnel || kind == GroundShape::Kind::Tunnel;
                 road = road || kind == GroundShape::Kind::Road;
             }
-            // The mouth of a tunnel: the cell would slope across the road from the hill down to it.
-            if (tunnel && road) continue;
+            // At a tunnel's mouth a whole cell would slope across the road from the hill down to it.
+            if (tunnel && road) {
+                auto corner = [&](int di, int dj) {
+                    return origin
+                        + glm::vec2(static_cast<float>(i + di), static_cast<float>(j + dj)) * WorldSite::kCell;
+                };
+                // Round the grid in the order of its up-facing triangles: a, c, d, b.
+                const glm::vec2 corners[4] = { corner(0, 0), corner(0, 1), corner(1, 1), corner(1, 0) };
+                if (const TunnelBuilder::Mouth* mouth = MouthOver(mouths, corners)) {
+                    CutAtMouth(site, builder, *mouth, corners);
+                    continue;
+                }
+                // Beyond the headwall's ends the cell is the hill's flank running down to the road.
+            }
             auto a = static_cast<uint32_t>(j * (kCells + 1) + i);
             uint32_t b = a + 1, c = a + kCells + 1, d = c + 1;
             // Up-facing in this frame (x east, z north): a, c, d then a, d, b.
@@ -135,6 +196,7 @@ size_t TerrainBuilder::Build(WorldSite& site)
     for (const WorldMap::City& city : site.map.cities)
         mark(city.centre, kDetailReach + 300.0f);
 
+    const std::vector<TunnelBuilder::Mouth> mouths = TunnelBuilder::Mouths(site);
     engine::GameObject* parent = site.Child(site.groundRoot, "Terrain", site.worldLayer);
     size_t made = 0;
     MeshBuilder skirt(static_cast<size_t>(count * count * 4), static_cast<size_t>(count * count * 6));
@@ -143,7 +205,7 @@ size_t TerrainBuilder::Build(WorldSite& site)
         for (int i = 0; i < count; ++i) {
             glm::vec2 low = origin(i, j);
             if (detailed[static_cast<size_t>(j * count + i)]) {
-                BuildChunk(site, parent, i, j, low);
+                BuildChunk(site, parent, i, j, low, mouths);
                 ++made;
                 continue;
             }

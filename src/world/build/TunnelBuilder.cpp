@@ -21,8 +21,6 @@ namespace {
 
 const glm::vec4 kConcrete(0.62f, 0.6f, 0.56f, 1.0f);
 const glm::vec4 kPortal(0.55f, 0.53f, 0.5f, 1.0f);
-constexpr float kHeadwallReach = 24.0f; ///< metres the headwall reaches beyond the tube each side
-constexpr float kHeadwallHeight = 16.0f;
 constexpr float kLampSpacing = 20.0f;
 
 glm::vec3 RightOf(const glm::vec3& tangent)
@@ -31,14 +29,23 @@ glm::vec3 RightOf(const glm::vec3& tangent)
     return glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), flat);
 }
 
+/// The road samples the tube is built on: the tunnel's stretch and a little more each end.
+std::vector<size_t> Rings(const WorldSite::RoadSamples& road, const WorldMap::Road::Tunnel& tunnel)
+{
+    std::vector<size_t> rings;
+    for (size_t i = 0; i < road.points.size(); ++i)
+        if (road.distances[i] >= tunnel.start - 2.0f && road.distances[i] <= tunnel.end + 2.0f) rings.push_back(i);
+    return rings;
+}
+
 void Headwall(MeshBuilder& builder, const glm::vec3& mouth, const glm::vec3& outward, float inner)
 {
     glm::vec3 right = RightOf(outward);
     glm::quat facing = engine::Math::Euler(0.0f, std::atan2(outward.x, outward.z) * engine::Math::kRad2Deg, 0.0f);
     const float thick = 1.5f;
-    const float side = kHeadwallReach;
+    const float side = TunnelBuilder::kHeadwallReach;
     glm::vec3 base = mouth + outward * (thick * 0.5f) + glm::vec3(0.0f, -1.0f, 0.0f);
-    float height = kHeadwallHeight + 1.0f;
+    float height = TunnelBuilder::kHeadwallHeight + 1.0f;
     builder.Box(base + right * (inner + side * 0.5f) + glm::vec3(0, height * 0.5f, 0), { side, height, thick }, facing,
         kPortal);
     builder.Box(base - right * (inner + side * 0.5f) + glm::vec3(0, height * 0.5f, 0), { side, height, thick }, facing,
@@ -60,9 +67,7 @@ void BuildTube(WorldSite& site, engine::GameObject* parent, const WorldSite::Roa
         { 0.0f, TunnelBuilder::kClearance }, { inner * 0.72f, 6.4f }, { inner, 4.8f }, { inner, -0.4f } };
     constexpr size_t kProfile = std::size(profile);
 
-    std::vector<size_t> rings;
-    for (size_t i = 0; i < road.points.size(); ++i)
-        if (road.distances[i] >= tunnel.start - 2.0f && road.distances[i] <= tunnel.end + 2.0f) rings.push_back(i);
+    std::vector<size_t> rings = Rings(road, tunnel);
     if (rings.size() < 2) return;
 
     MeshBuilder tube(rings.size() * kProfile * 2 + 200, rings.size() * (kProfile - 1) * 6 + 400);
@@ -133,6 +138,25 @@ void BuildTube(WorldSite& site, engine::GameObject* parent, const WorldSite::Roa
 }
 
 } // namespace
+
+std::vector<TunnelBuilder::Mouth> TunnelBuilder::Mouths(const WorldSite& site)
+{
+    std::vector<Mouth> mouths;
+    for (const WorldSite::RoadSamples& road : site.roads) {
+        const float reach = road.halfWidth + kWallGap + kHeadwallReach;
+        for (const WorldMap::Road::Tunnel& tunnel : road.road->tunnels) {
+            std::vector<size_t> rings = Rings(road, tunnel);
+            if (rings.size() < 2) continue;
+            for (int end = 0; end < 2; ++end) {
+                size_t i = end == 0 ? rings.front() : rings.back();
+                glm::vec2 along(road.tangents[i].x, road.tangents[i].z);
+                along = glm::length(along) > 1e-6f ? glm::normalize(along) : glm::vec2(0.0f, 1.0f);
+                mouths.push_back({ { road.points[i].x, road.points[i].z }, end == 0 ? -along : along, reach });
+            }
+        }
+    }
+    return mouths;
+}
 
 int TunnelBuilder::Build(WorldSite& site)
 {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <vector>
+
+#include <glm/glm.hpp>
+
 namespace game {
 
 struct WorldSite;
@@ -13,9 +17,20 @@ class TunnelBuilder {
 public:
     static constexpr float kClearance = 7.0f; ///< metres from the road to the top of the arch
     static constexpr float kWallGap = 0.8f; ///< metres between the paved edge and the wall
+    static constexpr float kHeadwallReach = 24.0f; ///< metres the headwall reaches beyond the tube each side
+    static constexpr float kHeadwallHeight = 16.0f; ///< metres from the road to its top
+
+    /// One end of a tunnel, where its headwall stands.
+    struct Mouth {
+        glm::vec2 point { 0.0f }; ///< (x, z) of the road at the tube's end ring
+        glm::vec2 outward { 0.0f, 1.0f }; ///< unit (x, z), out of the hill along the road
+        float reach = 0.0f; ///< metres either side of the road the headwall covers
+    };
 
     /// Builds every tunnel; returns how many.
     static int Build(WorldSite& site);
+    /// The mouths of every tunnel of the site's roads, two a tunnel.
+    static std::vector<Mouth> Mouths(const WorldSite& site);
 };
 
 } // namespace game

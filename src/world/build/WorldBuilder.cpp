@@ -12,9 +12,13 @@
 #include "world/build/TunnelBuilder.h"
 #include "world/build/WorldSite.h"
 #include "world/city/CityBuilder.h"
+#include "world/city/CityPlan.h"
 #include "world/map/WorldMap.h"
 
 namespace game {
+
+static_assert(CityPlan::kYardSinkReach >= WorldSite::kCell * 1.415f,
+    "every terrain cell that reaches under a yard must lie wholly in the sunk ground");
 
 REGISTER_COMPONENT(WorldBuilder)
 
@@ -59,6 +63,11 @@ WorldBuilder::Stats WorldBuilder::Build(engine::Scene& scene, const WorldMap& wo
         glm::vec2 centre(layout.cityZoneCentre.x, layout.cityZoneCentre.z);
         site.ground.AddPad(centre, glm::vec2(layout.cityZoneSize.x, layout.cityZoneSize.z) * 0.5f,
             world.cities[i].heading, layout.yardCentre.y);
+        // The yard's slab is one big flat surface: the ground under it and round it, as far as a
+        // terrain cell reaches, lies deep enough that the depth buffer never lets grass through.
+        site.ground.AddPad({ layout.yardCentre.x, layout.yardCentre.z },
+            layout.yardSize * 0.5f + CityPlan::kYardSinkReach, world.cities[i].heading, layout.yardCentre.y,
+            CityPlan::kYardSink);
         std::vector<uint8_t> open(layout.mainStreet.size(), 0);
         site.ground.AddCorridor(layout.mainStreet, open, 8.0f + WorldSite::kCell * 1.5f);
     }

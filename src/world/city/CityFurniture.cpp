@@ -99,7 +99,8 @@ void Sign(CityMeshes& props, glm::vec2 at, float y, float height, const glm::vec
     const glm::vec2 off = alongX ? glm::vec2(1.6f, 0.0f) : glm::vec2(0.0f, 1.6f);
     for (float s : { -1.0f, 1.0f }) {
         glm::vec2 p = at + off * s;
-        props[Kind::Painted].Box({ p.x - 0.1f, y, p.y - 0.1f }, { p.x + 0.1f, y + height, p.y + 0.1f }, post);
+        // The posts reach into the ground, which lies a little under the streets and the yard.
+        props[Kind::Painted].Box({ p.x - 0.1f, y - 0.6f, p.y - 0.1f }, { p.x + 0.1f, y + height, p.y + 0.1f }, post);
     }
     const glm::vec2 h = alongX ? glm::vec2(2.0f, 0.12f) : glm::vec2(0.12f, 2.0f);
     props[Kind::Painted].Box(

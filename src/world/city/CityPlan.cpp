@@ -46,6 +46,12 @@ glm::vec3 Pick(CityRandom& random, std::initializer_list<glm::vec3> colours)
     return *(colours.begin() + index);
 }
 
+// Metres between two rectangles; 0 when they touch or overlap.
+float Gap(const Rect& a, const Rect& b)
+{
+    return glm::length(glm::max(glm::max(a.min - b.max, b.min - a.max), glm::vec2(0.0f)));
+}
+
 bool Clear(const Rect& rect, const std::vector<Rect>& keepClear)
 {
     return std::none_of(keepClear.begin(), keepClear.end(), [&](const Rect& other) { return rect.Overlaps(other); });
@@ -290,6 +296,13 @@ CityPlan CityPlan::Make(const WorldMap& map, const WorldMap::City& city, const C
                         = landmarks > 0 && column == (city.style == "metro" ? 0 : 1) && random.Chance(0.25f);
                     Building b = MakeBuilding(city.style, lot, landmark, column == 0, random);
                     if (landmark) --landmarks;
+                    // The town stays low beside the yard: nothing towers over the trucks turning in it.
+                    const float ceiling = std::max(
+                        static_cast<float>(kStoreysBesideYard) * b.floorHeight, kYardSkyPlane * Gap(lot, plan.yard));
+                    if (b.height > ceiling) {
+                        b.height = std::max(1.0f, std::floor(ceiling / b.floorHeight)) * b.floorHeight;
+                        if (b.kind == Kind::Tower) b.kind = Kind::Block;
+                    }
                     b.base = plan.Height(lot.Centre().y);
                     plan.buildings.push_back(b);
                     plan.keepClear.push_back(lot.Grown(1.0f));
@@ -348,6 +361,7 @@ CityPlan CityPlan::Make(const WorldMap& map, const WorldMap::City& city, const C
 
     // Trees and grass on what is left, thicker toward the town's edge.
     std::vector<Rect> taken = plan.keepClear;
+    taken.push_back(plan.yard.Grown(kYardOpenGround));
     for (const Building& b : plan.buildings)
         taken.push_back(b.footprint.Grown(2.0f));
     for (const Lamp& lamp : plan.lamps)

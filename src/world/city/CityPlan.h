@@ -78,6 +78,16 @@ struct CityPlan {
     static constexpr float kMainHalfWidth = 5.5f; ///< two lanes and shoulders
     static constexpr float kSideHalfWidth = 4.0f;
     static constexpr float kFenceGate = 18.0f; ///< metres of open fence where the main street enters the yard
+    /// Metres the ground lies under the yard's slab and round it, far enough that the two never
+    /// fight in the depth buffer, and less than the slab (0.6 m) and the kerbs (0.4 m) reach down.
+    static constexpr float kYardSink = 0.35f;
+    static constexpr float kYardSinkReach = 19.0f; ///< metres round the slab the ground stays that low
+    /// Metres off the yard that trees and grass keep: the sunk ground and its rise back to the town's.
+    static constexpr float kYardOpenGround = 32.0f;
+    /// Rise over run of the plane from the yard's fence that buildings stay under (beyond a few
+    /// storeys), so no tall building stands over the yard.
+    static constexpr float kYardSkyPlane = 0.6f;
+    static constexpr int kStoreysBesideYard = 3;
 
     std::string name;
     std::string style;

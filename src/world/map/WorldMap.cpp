@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
+#include <limits>
 #include <optional>
 #include <set>
 
@@ -62,7 +64,8 @@ public:
         }
         return value->get<std::string>();
     }
-    float Number(const char* key, float fallback, bool required = false)
+    float Number(const char* key, float fallback, bool required = false,
+        float min = std::numeric_limits<float>::lowest(), float max = std::numeric_limits<float>::max())
     {
         const nlohmann::json* value = Find(key, required);
         if (!value) return fallback;
@@ -70,7 +73,23 @@ public:
             Fail(fmt::format("\"{}\" must be a number", key));
             return fallback;
         }
-        return value->get<float>();
+        auto read = engine::JsonUtil::ReadFloat(*value, min, max);
+        if (!read) {
+            Fail(fmt::format("\"{}\": {}", key, read.error()));
+            return fallback;
+        }
+        return *read;
+    }
+    int64_t Whole(const char* key, int64_t fallback, int64_t min, int64_t max)
+    {
+        const nlohmann::json* value = Find(key, false);
+        if (!value) return fallback;
+        auto read = engine::JsonUtil::ReadInt(*value, min, max);
+        if (!read) {
+            Fail(fmt::format("\"{}\": {}", key, read.error()));
+            return fallback;
+        }
+        return *read;
     }
     glm::vec2 Vec2(const nlohmann::json& value, const char* key)
     {
@@ -83,13 +102,17 @@ public:
         const nlohmann::json* value = Find(key, true);
         return value ? Vec2(*value, key) : glm::vec2(0.0f);
     }
-    const nlohmann::json& Array(const char* key, bool required = true)
+    const nlohmann::json& Array(const char* key, bool required, size_t most)
     {
         static const nlohmann::json kEmpty = nlohmann::json::array();
         const nlohmann::json* value = Find(key, required);
         if (!value) return kEmpty;
         if (!value->is_array()) {
             Fail(fmt::format("\"{}\" must be an array", key));
+            return kEmpty;
+        }
+        if (value->size() > most) {
+            Fail(fmt::format("\"{}\" has {} entries; at most {} are allowed", key, value->size(), most));
             return kEmpty;
         }
         return *value;
@@ -115,9 +138,43 @@ private:
     std::string error;
 };
 
+bool Inside(glm::vec2 xz, float extent) { return std::abs(xz.x) <= extent && std::abs(xz.y) <= extent; }
+
 tl::expected<void, std::string> Check(const WorldMap& map)
 {
+    // Everything lies on the ground, which reaches groundHalfExtent each way from the centre.
+    const float extent = map.groundHalfExtent;
+    auto outside = [extent](std::string what, glm::vec2 xz) {
+        return Error(fmt::format(
+            "{} at ({}, {}) lies outside the ground, which reaches {} m each way", what, xz.x, xz.y, extent));
+    };
     std::set<std::string, std::less<>> ids;
+    for (const WorldMap::Node& node : map.nodes)
+        if (!Inside(node.position, extent)) return outside(fmt::format("node \"{}\"", node.id), node.position);
+    for (const WorldMap::City& city : map.cities)
+        if (!Inside(city.centre, extent)) return outside(fmt::format("city \"{}\"", city.name), city.centre);
+    double roadLength = 0.0;
+    for (const WorldMap::Road& road : map.roads) {
+        for (size_t i = 0; i < road.points.size(); ++i) {
+            const glm::vec3& point = road.points[i];
+            if (!Inside({ point.x, point.z }, extent))
+                return outside(fmt::format("road \"{}\" point {}", road.id, i), { point.x, point.z });
+            if (std::abs(point.y) > WorldMap::kMaxHeight)
+                return Error(fmt::format("road \"{}\" point {} is {} m high; at most {} m up or down are allowed",
+                    road.id, i, point.y, WorldMap::kMaxHeight));
+        }
+        roadLength += RoadCurve(road.points).Length();
+    }
+    if (roadLength > WorldMap::kMaxRoadLength)
+        return Error(fmt::format("the roads are {:.0f} m long together; at most {:.0f} m are allowed", roadLength,
+            WorldMap::kMaxRoadLength));
+    for (const WorldMap::Hill& hill : map.hills)
+        if (!Inside(hill.centre, extent)) return outside("a hill", hill.centre);
+    for (const WorldMap::Section& section : map.sections)
+        if (!Inside(section.min, extent) || !Inside(section.max, extent))
+            return outside(
+                fmt::format("section \"{}\"", section.name), Inside(section.min, extent) ? section.max : section.min);
+
     for (const WorldMap::Node& node : map.nodes) {
         if (node.id.empty()) return Error("a node has an empty id");
         if (!ids.insert(node.id).second) return Error(fmt::format("duplicate node id \"{}\"", node.id));
@@ -198,7 +255,8 @@ tl::expected<WorldMap, std::string> WorldMap::Parse(const nlohmann::json& docume
     WorldMap map;
     Reader top(document, "");
     map.kmPerMetre = top.Number("kmPerMetre", map.kmPerMetre, true);
-    map.groundHalfExtent = top.Number("groundHalfExtent", map.groundHalfExtent);
+    map.groundHalfExtent
+        = top.Number("groundHalfExtent", map.groundHalfExtent, false, 1.0f, WorldMap::kMaxGroundHalfExtent);
 
     std::string error;
     auto keep = [&error](const Reader& reader) {
@@ -207,7 +265,8 @@ tl::expected<WorldMap, std::string> WorldMap::Parse(const nlohmann::json& docume
     };
     keep(top);
 
-    const nlohmann::json& cities = top.Array("cities");
+    // Each of the game's cities once.
+    const nlohmann::json& cities = top.Array("cities", true, Custom::kAllCities.size());
     for (size_t i = 0; i < cities.size() && keep(top); ++i) {
         Reader r(cities[i], fmt::format("cities[{}]", i));
         City city;
@@ -215,10 +274,10 @@ tl::expected<WorldMap, std::string> WorldMap::Parse(const nlohmann::json& docume
         city.centre = r.Vec2("centre");
         city.heading = r.Number("heading", 0.0f, true);
         city.style = r.Text("style");
-        city.seed = static_cast<uint32_t>(r.Number("seed", 1.0f));
+        city.seed = static_cast<uint32_t>(r.Whole("seed", 1, 0, UINT32_MAX));
         if (keep(r)) map.cities.push_back(std::move(city));
     }
-    const nlohmann::json& nodes = top.Array("nodes");
+    const nlohmann::json& nodes = top.Array("nodes", true, WorldMap::kMaxNodes);
     for (size_t i = 0; i < nodes.size() && keep(top); ++i) {
         Reader r(nodes[i], fmt::format("nodes[{}]", i));
         Node node;
@@ -226,16 +285,16 @@ tl::expected<WorldMap, std::string> WorldMap::Parse(const nlohmann::json& docume
         node.position = r.Vec2("position");
         if (keep(r)) map.nodes.push_back(std::move(node));
     }
-    const nlohmann::json& roads = top.Array("roads");
+    const nlohmann::json& roads = top.Array("roads", true, WorldMap::kMaxRoads);
     for (size_t i = 0; i < roads.size() && keep(top); ++i) {
         Reader r(roads[i], fmt::format("roads[{}]", i));
         Road road;
         road.id = r.Text("id");
         road.from = r.Text("from");
         road.to = r.Text("to");
-        road.lanesEachWay = static_cast<int32_t>(r.Number("lanesEachWay", 1.0f));
-        road.speedLimit = r.Number("speedLimit", road.speedLimit);
-        const nlohmann::json& points = r.Array("points");
+        road.lanesEachWay = static_cast<int32_t>(r.Whole("lanesEachWay", 1, 1, WorldMap::kMaxLanesEachWay));
+        road.speedLimit = r.Number("speedLimit", road.speedLimit, false, 1.0f, 300.0f);
+        const nlohmann::json& points = r.Array("points", true, WorldMap::kMaxRoadPoints);
         road.points.reserve(points.size());
         for (const nlohmann::json& point : points) {
             auto read = engine::JsonUtil::ReadVec3(point);
@@ -245,7 +304,7 @@ tl::expected<WorldMap, std::string> WorldMap::Parse(const nlohmann::json& docume
             }
             road.points.push_back(*read);
         }
-        const nlohmann::json& tunnels = r.Array("tunnels", false);
+        const nlohmann::json& tunnels = r.Array("tunnels", false, WorldMap::kMaxTunnels);
         for (const nlohmann::json& entry : tunnels) {
             Reader t(entry, "");
             Road::Tunnel tunnel;
@@ -256,16 +315,17 @@ tl::expected<WorldMap, std::string> WorldMap::Parse(const nlohmann::json& docume
         }
         if (keep(r)) map.roads.push_back(std::move(road));
     }
-    const nlohmann::json& hills = top.Array("hills", false);
+    const nlohmann::json& hills = top.Array("hills", false, WorldMap::kMaxHills);
     for (size_t i = 0; i < hills.size() && keep(top); ++i) {
         Reader r(hills[i], fmt::format("hills[{}]", i));
         Hill hill;
         hill.centre = r.Vec2("centre");
-        hill.radius = r.Number("radius", hill.radius, true);
-        hill.height = r.Number("height", hill.height, true);
+        hill.radius = r.Number(
+            "radius", hill.radius, true, std::numeric_limits<float>::lowest(), 2.0f * WorldMap::kMaxGroundHalfExtent);
+        hill.height = r.Number("height", hill.height, true, -WorldMap::kMaxHeight, WorldMap::kMaxHeight);
         if (keep(r)) map.hills.push_back(hill);
     }
-    const nlohmann::json& sections = top.Array("sections", false);
+    const nlohmann::json& sections = top.Array("sections", false, WorldMap::kMaxSections);
     for (size_t i = 0; i < sections.size() && keep(top); ++i) {
         Reader r(sections[i], fmt::format("sections[{}]", i));
         Section section;
@@ -290,6 +350,16 @@ tl::expected<WorldMap, std::string> WorldMap::Parse(const nlohmann::json& docume
 
 tl::expected<WorldMap, std::string> WorldMap::Load(std::string_view assetPath)
 {
+    // The path comes from scene data: it stays inside the assets.
+    std::filesystem::path relative(assetPath);
+    bool inside = !assetPath.empty() && relative.is_relative() && !engine::JsonUtil::HasControlCharacter(assetPath);
+    for (const std::filesystem::path& part : relative)
+        inside = inside && part != "..";
+    if (!inside) {
+        std::string line = fmt::format("'{}' is not a path inside the assets", engine::JsonUtil::Printable(assetPath));
+        engine::Log::Error("world: {}", line);
+        return Error(std::move(line));
+    }
     auto document = engine::JsonUtil::LoadFile(engine::Paths::Asset(assetPath));
     if (!document) {
         engine::Log::Error("world: {}", document.error());

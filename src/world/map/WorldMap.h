@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -69,6 +70,20 @@ struct WorldMap {
         glm::vec2 max { 0.0f };
     };
 
+    /// What a map may ask for. The builders' time and memory grow with each, so a file past
+    /// one is refused; the country stays far inside them all.
+    static constexpr float kMaxGroundHalfExtent = 20000.0f; ///< metres; the country's is 8000
+    static constexpr float kMaxHeight = 2000.0f; ///< metres up or down, of road points and hills
+    static constexpr size_t kMaxNodes = 500; ///< the country has 12
+    static constexpr size_t kMaxRoads = 200; ///< the country has 11
+    static constexpr size_t kMaxRoadPoints = 1000; ///< per road; the country's most is 32
+    /// Metres of all roads together, each sampled every few metres; the country's are 20,660.
+    static constexpr double kMaxRoadLength = 100000.0;
+    static constexpr int32_t kMaxLanesEachWay = 4; ///< the country's roads have 1
+    static constexpr size_t kMaxTunnels = 16; ///< per road
+    static constexpr size_t kMaxHills = 100; ///< every point of the ground is measured against each; the country has 3
+    static constexpr size_t kMaxSections = 64; ///< the country has 6
+
     float kmPerMetre = 0.1f; ///< the job board's kilometres per metre of road driven
     float groundHalfExtent = 8000.0f; ///< the ground reaches this far from the origin along x and z
     std::vector<City> cities;
@@ -77,11 +92,12 @@ struct WorldMap {
     std::vector<Hill> hills;
     std::vector<Section> sections;
 
-    /// Reads and checks assets/world/map.json (or another asset path). The error is one line:
+    /// Reads and checks assets/world/map.json (or another path inside the assets). The error is one line:
     /// the file, then what is wrong ("world/map.json: road "A7" ends at unknown node "J9"").
     [[nodiscard]] static tl::expected<WorldMap, std::string> Load(std::string_view assetPath = "world/map.json");
     /// The same from a parsed document; `source` names it in errors.
-    [[nodiscard]] static tl::expected<WorldMap, std::string> Parse(const nlohmann::json& document, std::string_view source);
+    [[nodiscard]] static tl::expected<WorldMap, std::string> Parse(
+        const nlohmann::json& document, std::string_view source);
     /// The map loaded from assets/world/map.json, read once and kept; null (one log line) when it
     /// cannot be read.
     static const WorldMap* Main();

@@ -1,15 +1,51 @@
 #include "platform/app/CommandLine.h"
 
+#include <CLI/CLI.hpp>
 #include <gmock/gmock.h>
+
+#include "platform/context/Context.h"
 
 using engine::CommandLine;
 
 namespace {
 
-CommandLine::Result ParseOk(std::vector<const char*> args)
+/// What the colour group below stores for the run.
+struct ColourChoice {
+    std::string colour;
+};
+
+/// A group of the kind the game adds: one option of its own, a refusal that looks at the engine's
+/// options, and a slot of the run's context for what was parsed.
+class ColourGroup : public engine::CommandLineGroup {
+public:
+    std::string Heading() const override { return "Colour options"; }
+    std::string Description() const override { return "Paint for a probe"; }
+    void AddOptions(CLI::App& group) override
+    {
+        group.add_option("--colour", colour, "Colour to paint")->check(CLI::IsMember({ "red", "night" }));
+    }
+    tl::expected<void, std::string> Validate(const engine::AppOptions& options) const override
+    {
+        if (colour == "night" && !options.headless)
+            return tl::make_unexpected(std::string("--colour night: only a headless run can paint at night"));
+        return {};
+    }
+    void Apply(engine::Context& context) const override { context.Get<ColourChoice>().colour = colour; }
+
+    std::string colour;
+};
+
+tl::expected<CommandLine::Result, std::string> Parse(
+    std::vector<const char*> args, std::vector<std::shared_ptr<engine::CommandLineGroup>> groups = {})
 {
     args.insert(args.begin(), "longhaul");
-    auto parsed = CommandLine::Parse(static_cast<int>(args.size()), args.data());
+    return CommandLine::Parse(static_cast<int>(args.size()), args.data(), std::move(groups));
+}
+
+CommandLine::Result ParseOk(
+    std::vector<const char*> args, std::vector<std::shared_ptr<engine::CommandLineGroup>> groups = {})
+{
+    auto parsed = Parse(std::move(args), std::move(groups));
     EXPECT_TRUE(parsed) << (parsed ? "" : parsed.error());
     return parsed ? *parsed : CommandLine::Result {};
 }
@@ -32,34 +68,18 @@ TEST(CommandLine, ReadsEveryOption)
     EXPECT_TRUE(o.touch);
 }
 
-TEST(CommandLine, ReadsTheCheckSceneChoices)
-{
-    auto result = ParseOk({ "--truck", "Volvo", "--trailer", "Refrigerated ", "--city", "Ottawa", "--hour", "21.75",
-        "--sheet", "rigs", "--sheet-dir", "/tmp/lh-sheets", "--offscreen" });
-    const engine::AppOptions& o = result.options;
-    EXPECT_EQ(o.truck, "Volvo");
-    EXPECT_EQ(o.trailer, "Refrigerated ") << "a name may end in a space, as one trailer's does";
-    EXPECT_EQ(o.city, "Ottawa");
-    ASSERT_TRUE(o.hour.has_value());
-    EXPECT_FLOAT_EQ(*o.hour, 21.75f);
-    EXPECT_EQ(o.sheet, "rigs");
-    EXPECT_EQ(o.sheetDir, "/tmp/lh-sheets");
-    EXPECT_FLOAT_EQ(*ParseOk({ "--hour", "0" }).options.hour, 0.0f);
-    EXPECT_FLOAT_EQ(*ParseOk({ "--hour", "24" }).options.hour, 24.0f);
-}
-
 TEST(CommandLine, DefaultsSuitTheRun)
 {
     EXPECT_EQ(ParseOk({}).options.frames, -1);
     EXPECT_EQ(ParseOk({}).options.dt, 0.0f) << "a windowed run measures real time";
     EXPECT_FLOAT_EQ(ParseOk({ "--headless" }).options.dt, 1.0f / 60.0f) << "a headless run steps 1/60 s";
     EXPECT_FALSE(ParseOk({}).options.seed.has_value());
-    EXPECT_FALSE(ParseOk({ "--help" }).helpText.empty());
-    EXPECT_THAT(ParseOk({ "--help" }).helpText, testing::HasSubstr("--sheet"));
-    const engine::AppOptions o = ParseOk({}).options;
-    EXPECT_TRUE(o.truck.empty() && o.trailer.empty() && o.city.empty() && o.sheet.empty());
-    EXPECT_FALSE(o.hour.has_value()) << "the scene keeps its own time of day";
-    EXPECT_EQ(o.sheetDir, "/tmp/sheets");
+    EXPECT_TRUE(ParseOk({}).options.commandLineGroups.empty());
+    std::string help = ParseOk({ "--help" }).helpText;
+    EXPECT_THAT(help, testing::HasSubstr("--dump-scene"));
+    // The engine's own options know nothing of the game.
+    for (const char* gameOption : { "--truck", "--trailer", "--city", "--hour", "--sheet" })
+        EXPECT_THAT(help, testing::Not(testing::HasSubstr(gameOption))) << gameOption;
 }
 
 TEST(CommandLine, RefusesBadInputWithOneLine)
@@ -68,32 +88,102 @@ TEST(CommandLine, RefusesBadInputWithOneLine)
         std::vector<const char*> args;
         const char* mentions; // part of the error line
     };
+    // Nothing reads a remote configuration file yet, so --remote-config is not offered; --truck
+    // is a game option, and no game group is asked for here.
     const Case cases[] = {
         { { "--bogus" }, "--bogus" },
         { { "--frames", "many" }, "--frames" },
         { { "--frames", "-3" }, "--frames" },
         { { "--dt", "0" }, "--dt" },
         { { "--headless", "--offscreen" }, "excludes" },
-        { { "--remote-config", "/no/such/file.json" }, "/no/such/file.json" },
+        { { "--remote-config", "/etc/hostname" }, "--remote-config" },
         { { "--width", "10" }, "--width" },
-        { { "--hour", "25" }, "--hour" },
-        { { "--hour", "-1" }, "--hour" },
-        { { "--hour", "noon" }, "--hour" },
-        { { "--hour", "nan" }, "--hour" },
-        { { "--sheet", "faces" }, "--sheet" },
-        { { "--sheet", "rigs", "--headless" }, "excludes" },
-        { { "--truck", "../../config/vehicle" }, "--truck" },
-        { { "--trailer", "Woods/x" }, "--trailer" },
-        { { "--city", "" }, "--city" },
+        { { "--truck", "Volvo" }, "--truck" },
     };
     for (const Case& c : cases) {
-        std::vector<const char*> args = c.args;
-        args.insert(args.begin(), "longhaul");
-        auto parsed = CommandLine::Parse(static_cast<int>(args.size()), args.data());
+        auto parsed = Parse(c.args);
         ASSERT_FALSE(parsed) << c.mentions;
         EXPECT_THAT(parsed.error(), testing::HasSubstr(c.mentions));
         EXPECT_EQ(parsed.error().find('\n'), std::string::npos) << parsed.error();
     }
+}
+
+TEST(CommandLine, NumbersAreRefusedInPlainWords)
+{
+    struct Case {
+        std::vector<const char*> args;
+        const char* line; // the whole error line
+    };
+    const Case cases[] = {
+        { { "--frames", "-1" }, "--frames: '-1' is not a whole number from 0 to 1000000000" },
+        { { "--frames", "abc" }, "--frames: 'abc' is not a number" },
+        { { "--frames", "2.5" }, "--frames: '2.5' is not a whole number" },
+        { { "--frames", "99999999999999999999" }, "--frames: '99999999999999999999' is not a whole number from 0 to 1000000000" },
+        { { "--dt", "5" }, "--dt: '5' is not from 0.00001 to 1" },
+        { { "--dt", "nan" }, "--dt: 'nan' is not a number" },
+        { { "--dt", "" }, "--dt: '' is not a number" },
+        { { "--width", "10" }, "--width: '10' is not a whole number from 320 to 16384" },
+        { { "--seed", "-3" }, "--seed: '-3' is not a whole number from 0 to 18446744073709551615" },
+        { { "--seed", "x1" }, "--seed: 'x1' is not a number" },
+    };
+    for (const Case& c : cases) {
+        auto parsed = Parse(c.args);
+        ASSERT_FALSE(parsed) << c.line;
+        EXPECT_EQ(parsed.error(), c.line);
+    }
+    EXPECT_EQ(ParseOk({ "--seed", "18446744073709551615" }).options.seed, UINT64_MAX);
+    EXPECT_FLOAT_EQ(ParseOk({ "--dt", "0.00001" }).options.dt, 1e-5f);
+    EXPECT_EQ(ParseOk({ "--frames", "0" }).options.frames, 0);
+}
+
+TEST(CommandLine, AGroupReadsItsOwnOptionsAndTheRunCarriesIt)
+{
+    auto group = std::make_shared<ColourGroup>();
+    auto result = ParseOk({ "--colour", "red", "--frames", "5" }, { group });
+    EXPECT_EQ(group->colour, "red");
+    EXPECT_EQ(result.options.frames, 5) << "the engine's options are read beside the group's";
+    ASSERT_EQ(result.options.commandLineGroups.size(), 1u);
+    EXPECT_EQ(result.options.commandLineGroups[0], group);
+
+    engine::Context run;
+    result.options.commandLineGroups[0]->Apply(run);
+    ASSERT_NE(run.Find<ColourChoice>(), nullptr);
+    EXPECT_EQ(run.Find<ColourChoice>()->colour, "red");
+    EXPECT_EQ(engine::Context::Current().Find<ColourChoice>(), nullptr) << "only the run's context is told";
+}
+
+TEST(CommandLine, AGroupsRefusalIsOneLineAndSeesTheEngineOptions)
+{
+    struct Case {
+        std::vector<const char*> args;
+        const char* mentions; // part of the error line; null: accepted
+    };
+    const Case cases[] = {
+        { { "--colour", "night" }, "only a headless run" },
+        { { "--colour", "night", "--headless" }, nullptr },
+        { { "--colour", "blue" }, "--colour" },
+        { { "--colour" }, "--colour" },
+    };
+    for (const Case& c : cases) {
+        auto parsed = Parse(c.args, { std::make_shared<ColourGroup>() });
+        if (!c.mentions) {
+            EXPECT_TRUE(parsed) << parsed.error();
+            continue;
+        }
+        ASSERT_FALSE(parsed) << c.mentions;
+        EXPECT_THAT(parsed.error(), testing::HasSubstr(c.mentions));
+        EXPECT_EQ(parsed.error().find('\n'), std::string::npos) << parsed.error();
+    }
+}
+
+TEST(CommandLine, HelpListsAGroupsOptionsUnderItsHeading)
+{
+    std::string help = ParseOk({ "--help" }, { std::make_shared<ColourGroup>() }).helpText;
+    size_t heading = help.find("Colour options");
+    ASSERT_NE(heading, std::string::npos) << help;
+    EXPECT_NE(help.find("Paint for a probe", heading), std::string::npos) << help;
+    EXPECT_NE(help.find("--colour", heading), std::string::npos) << help;
+    EXPECT_LT(help.find("--touch"), heading) << "the engine's options come first";
 }
 
 } // namespace

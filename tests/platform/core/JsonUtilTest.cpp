@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "platform/core/JsonUtil.h"
@@ -97,6 +98,118 @@ TEST(JsonUtil, RefusesMalformedValues)
     for (const Case& c : cases) {
         std::string error = (*c.read)(json::parse(c.json));
         EXPECT_NE(error.find(c.error), std::string::npos) << c.json << " gave \"" << error << "\"";
+    }
+}
+
+TEST(JsonUtil, ReadsScalarsInTheirRanges)
+{
+    using Reader = std::function<std::string(const json&)>;
+    auto show = [](auto result) {
+        if (!result) return "error: " + result.error();
+        return fmt::format("{}", *result);
+    };
+    const Reader percent = [&](const json& v) { return show(JsonUtil::ReadInt(v, 0, 100)); };
+    const Reader seed = [&](const json& v) { return show(JsonUtil::ReadInt(v, 0, UINT32_MAX)); };
+    const Reader anyInt = [&](const json& v) { return show(JsonUtil::ReadInt(v, INT64_MIN, INT64_MAX)); };
+    const Reader number = [&](const json& v) { return show(JsonUtil::ReadFloat(v)); };
+    const Reader step = [&](const json& v) { return show(JsonUtil::ReadFloat(v, 0.0f, 0.2f)); };
+    const Reader text = [&](const json& v) { return show(JsonUtil::ReadText(v)); };
+    const Reader name = [&](const json& v) { return show(JsonUtil::ReadName(v)); };
+    const Reader flag = [&](const json& v) { return show(JsonUtil::ReadBool(v)); };
+    struct Case {
+        const Reader* read;
+        const char* json;
+        const char* result; ///< the value as text, or the start of "error: ..."
+    };
+    const Case cases[] = {
+        // reader    JSON text                 result
+        { &percent, "42", "42" },
+        { &percent, "42.0", "42" }, // JSON has one kind of number
+        { &percent, "0", "0" },
+        { &percent, "100", "100" },
+        { &percent, "101", "error: expected a whole number from 0 to 100, got 101" },
+        { &percent, "-1", "error: expected a whole number from 0 to 100, got -1" },
+        { &percent, "2.5", "error: expected a whole number from 0 to 100, got 2.5" },
+        { &percent, "1e10", "error: expected a whole number from 0 to 100, got 10000000000.0" },
+        { &percent, "\"7\"", "error: expected a whole number from 0 to 100, got the text \"7\"" },
+        { &percent, "null", "error: expected a whole number from 0 to 100, got null" },
+        { &percent, "18446744073709551615", "error: expected a whole number from 0 to 100" },
+        { &seed, "4294967295", "4294967295" },
+        { &seed, "4294967296", "error: expected a whole number from 0 to 4294967295" },
+        { &seed, "1e10", "error: expected a whole number from 0 to 4294967295" },
+        { &anyInt, "9223372036854775807", "9223372036854775807" },
+        { &anyInt, "9223372036854775808", "error:" }, // past int64, as unsigned
+        { &anyInt, "9.3e18", "error:" }, // past int64, as a double
+        { &anyInt, "-9.3e18", "error:" },
+        { &number, "1e300", "error: expected a number within the range of a float, got 1e+300" },
+        { &number, "-1e39", "error:" },
+        { &number, "3.4e38", "3.4e+38" },
+        { &number, "0.25", "0.25" },
+        { &number, "true", "error: expected a number within the range of a float, got true" },
+        { &step, "0.2", "0.2" },
+        { &step, "0.21", "error: expected a number from 0 to 0.2, got 0.21" },
+        { &text, "\"abc\"", "abc" },
+        { &text, "5", "error: expected a text, got 5" },
+        { &name, "\"Truck/Colors\"", "Truck/Colors" },
+        { &name, "\"Truck/Colors\\u0000\"", "error: the name \"Truck/Colors\\u0000\" holds a control character" },
+        { &name, "\"a\\nb\"", "error: the name \"a\\nb\" holds a control character" },
+        { &name, "\"\"", "error: expected a name, got an empty text" },
+        { &name, "[]", "error: expected a name, got an array of 0" },
+        { &flag, "false", "false" },
+        { &flag, "0", "error: expected true or false, got 0" },
+    };
+    for (const Case& c : cases) {
+        std::string result = (*c.read)(json::parse(c.json));
+        EXPECT_EQ(result.rfind(c.result, 0), 0u) << c.json << " gave \"" << result << "\"";
+    }
+}
+
+TEST(JsonUtil, QuotesTextsSafeForOneLogLine)
+{
+    EXPECT_EQ(JsonUtil::Quote("plain"), "\"plain\"");
+    EXPECT_EQ(JsonUtil::Quote(std::string("a\0b\n", 4)), "\"a\\u0000b\\n\"");
+    EXPECT_EQ(JsonUtil::Quote("caf\xc3\xa9"), "\"caf\\u00e9\"");
+    EXPECT_EQ(JsonUtil::Quote("\xff"), "\"\\ufffd\"") << "bytes that are not UTF-8 are replaced, not thrown on";
+    std::string longText = std::string(59, 'x') + "\xc3\xa9" + std::string(40, 'y');
+    EXPECT_EQ(JsonUtil::Quote(longText), "\"" + std::string(59, 'x') + "...\"") << "cut before a whole character";
+    EXPECT_EQ(JsonUtil::Printable("Truck/Colors"), "Truck/Colors");
+    EXPECT_EQ(JsonUtil::Printable(std::string("Truck\0", 6)), "Truck\\u0000");
+    EXPECT_EQ(JsonUtil::Describe(json::parse("\"tab\\there\"")), "the text \"tab\\there\"");
+}
+
+TEST(JsonUtil, RefusesTextsNestedTooDeep)
+{
+    auto nested = [](int depth, const char* open, const char* close, const char* inside = "") {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+            text += open;
+        text += inside;
+        for (int i = 0; i < depth; ++i)
+            text += close;
+        return text;
+    };
+    EXPECT_TRUE(JsonUtil::Parse(nested(JsonUtil::kMaxDepth, "[", "]"), "deep").has_value());
+    EXPECT_TRUE(JsonUtil::Parse("[" + nested(JsonUtil::kMaxDepth - 1, "{\"a\":", "}", "0") + "]", "mixed").has_value());
+    // Brackets inside texts do not count.
+    EXPECT_TRUE(JsonUtil::Parse("[\"" + std::string(1000, '[') + "\\\"\"]", "text").has_value());
+
+    struct Case {
+        std::string text;
+        const char* where;
+    };
+    const Case cases[] = {
+        // text                                              where the limit is passed
+        { nested(JsonUtil::kMaxDepth + 1, "[", "]"), "line 1, column 129" },
+        { nested(100000, "[", "]"), "line 1, column 129" },
+        { "{\"objects\":\n" + nested(100000, "[", "]") + "}", "line 2, column 128" },
+        { nested(100000, "{\"children\":[", "]}"), "line 1, column 833" },
+        { nested(100000, "[", ""), "line 1, column 129" }, // never closed: refused all the same
+    };
+    for (const Case& c : cases) {
+        auto parsed = JsonUtil::Parse(c.text, "deep.json");
+        ASSERT_FALSE(parsed.has_value());
+        EXPECT_EQ(parsed.error().rfind(std::string("deep.json: ") + c.where + ": nested deeper than 128 levels", 0), 0u)
+            << parsed.error();
     }
 }
 
@@ -202,6 +315,12 @@ TEST_F(JsonUtilFiles, UnreadableFiles)
     auto missing = JsonUtil::LoadFile(folder / "missing.json");
     ASSERT_FALSE(missing.has_value());
     EXPECT_EQ(missing.error(), (folder / "missing.json").string() + ": cannot be opened (No such file or directory)");
+
+    // A file larger than any document is not read into memory.
+    std::string huge = "[" + std::string(JsonUtil::kMaxFileBytes, ' ') + "]";
+    auto tooLarge = JsonUtil::LoadFile(Write("huge.json", huge));
+    ASSERT_FALSE(tooLarge.has_value());
+    EXPECT_EQ(tooLarge.error(), (folder / "huge.json").string() + ": is larger than 16 MB; not read");
 
     std::filesystem::create_directory(folder / "folder.json");
     auto directory = JsonUtil::LoadFile(folder / "folder.json");

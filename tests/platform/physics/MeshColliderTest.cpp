@@ -105,4 +105,23 @@ TEST_F(MeshColliderTest, AMeshUnderABodyIsLeftOutWithOneLine)
     EXPECT_LT(rig->transform().position().y, -5.0f) << "the body has nothing to stand on";
 }
 
+TEST_F(MeshColliderTest, AMeshlessColliderUnderABodyLetsGoOfTheBodyWhenItGoes)
+{
+    // A scene unload removes the body first, then the collider that still pointed at it.
+    std::vector<engine::GameObject*> top = Build(R"([{"name":"Body","components":[{"type":"Rigidbody"}],
+        "children":[{"name":"C","components":[{"type":"MeshCollider"}]}]}])");
+    ASSERT_EQ(top.size(), 1u);
+    engine::GameObject* body = top.front();
+    Step(2);
+    engine::Scene::Destroy(body->Get<engine::Rigidbody>());
+    EndFrame();
+
+    // The collider left behind is static now: given a mesh, it is a floor on its own.
+    engine::LogCapture capture;
+    ASSERT_TRUE(body->Find("C")->Get<MeshCollider>()->SetMesh(kSquare, kSquareTriangles));
+    Step(2);
+    EXPECT_EQ(capture.Count("physics:"), 0u) << "no body to be under";
+    EXPECT_TRUE(engine::Physics::Raycast({ 0, 5, 0 }, { 0, -1, 0 }).has_value());
+}
+
 } // namespace

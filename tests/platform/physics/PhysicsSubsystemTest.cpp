@@ -102,6 +102,8 @@ INSTANTIATE_TEST_SUITE_P(Files, PhysicsSubsystemConfigTest,
             R"({"gravity": [0, "down", 0], "maxSubstep": 0.05, "solverIterations": 0,
                 "ignoreLayerCollisions": [["Upgrade", "Nowhere"], ["Default"]], "wind": 3})",
             true, 6 },
+        ConfigCase { "PastTheirRanges",
+            R"({"gravity": [0, -1e300, 0], "maxSubstep": 1e300, "solverIterations": 4294967297})", true, 3 },
         ConfigCase { "NotAnObject", "[1, 2]", false, 1 }, ConfigCase { "NotJson", "{gravity", false, 1 }),
     [](const auto& info) { return std::string(info.param.name); });
 

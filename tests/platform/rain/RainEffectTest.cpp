@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
@@ -117,6 +118,16 @@ INSTANTIATE_TEST_SUITE_P(Ways, RainEffectOffTest,
         OffCase { "Dry", 0.0f, true, true }, OffCase { "InATunnel", 0.8f, false, true },
         OffCase { "ObjectSwitchedOff", 0.8f, true, false }),
     [](const ::testing::TestParamInfo<OffCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RainEffectTest, AHugeStreakCountIsCutWithOneLine)
+{
+    rain->maxStreaks = 100000000;
+    engine::LogCapture capture;
+    RunFrames(2);
+    EXPECT_EQ(rain->StreakCount(), RainEffect::kMostStreaks);
+    EXPECT_EQ(capture.Count("rain: Assets/Rain: maxStreaks 100000000 is cut to 20000"), 1u);
+    EXPECT_EQ(capture.Lines().size(), 1u);
+}
 
 TEST_F(RainEffectTest, NeverRainedMakesNothing)
 {

@@ -112,6 +112,66 @@ TEST_F(MaterialTest, DocumentsShareMaterialsByNameInAnyOrder)
     EXPECT_EQ(Material::Find("Test/Road").get(), road);
 }
 
+TEST_F(MaterialTest, MalformedMaterialsAndTexturesAreReportedWithTheirPath)
+{
+    struct Case {
+        const char* material; // the renderer's one material, as a document writes it
+        const char* line; // the one line after "scene: test.json: Obj: MeshRenderer: field 'materials[0]': "
+        bool made; // whether the renderer has a material afterwards
+    };
+    const Case cases[] = {
+        // material                                                  line                              made
+        { R"({"name": 5, "shader": "Standard"})", "name: expected a text, got 5; kept its default", false },
+        { "7", "expected a material name, a description or null, got 7; kept its default", false },
+        { R"("")", "expected a material name, got an empty text; kept its default", false },
+        { R"({"textures": {"_MainTex": {"kind": "checker", "cells": "x"}}})",
+            R"(textures._MainTex: cells: expected a whole number from 1 to 4096, got the text "x"; left out)", true },
+        { R"({"textures": {"_MainTex": {"kind": "checker", "cells": null}}})",
+            "textures._MainTex: cells: expected a whole number from 1 to 4096, got null; left out", true },
+        { R"({"textures": {"_MainTex": {"kind": "checker", "size": [64, 64], "cells": 2147483647}}})",
+            "textures._MainTex: cells: expected a whole number from 1 to 4096, got 2147483647; left out", true },
+        { R"({"textures": {"_MainTex": {"kind": "noise", "seed": 1e10}}})",
+            "textures._MainTex: seed: expected a whole number from 0 to 4294967295, got 10000000000.0; left out",
+            true },
+        { R"({"textures": {"_MainTex": {"kind": "solid", "size": [1e10, 4]}}})",
+            "textures._MainTex: size: expected [width, height] in whole pixels from 1 to 4096, got an array of 2; "
+            "left out",
+            true },
+        { R"({"textures": {"_MainTex": {"kind": "checker", "name": 3}}})",
+            "textures._MainTex: name: expected a text, got 3; left out", true },
+        { R"({"textures": {"_MainTex": {"kind": "stripes", "wrap": "mirror"}}})",
+            R"(textures._MainTex: wrap: expected one of "repeat", "clamp", got the text "mirror"; left out)", true },
+        { R"({"textures": {"_MainTex": "NoSuchTexture"}})",
+            R"(textures._MainTex: no texture is called "NoSuchTexture"; left out)", true },
+        { R"({"colors": {"_Color": [1e300, 0, 0]}})",
+            "colors._Color: expected [r, g, b] or [r, g, b, a] numbers, got an array of 3; left out", true },
+        { R"({"floats": {"_Glossiness": "shiny"}})",
+            R"(floats._Glossiness: expected a number within the range of a float, got the text "shiny"; left out)",
+            true },
+        { R"({"keywords": "_SPECULARHIGHLIGHTS_OFF"})",
+            R"(keywords: expected a list of texts, got the text "_SPECULARHIGHLIGHTS_OFF"; left out)", true },
+        { R"({"renderQueue": 1e10})",
+            "renderQueue: expected a whole number from -1 to 5000, got 10000000000.0; left out", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.material);
+        engine::LogCapture capture;
+        auto roots = Build(std::string(R"([{"name": "Obj", "components": [{"type": "MeshRenderer", "materials": [)")
+            + c.material + "]}]}]");
+        ASSERT_EQ(roots.size(), 1u);
+        EXPECT_EQ(
+            capture.Count(std::string("scene: test.json: Obj: MeshRenderer: field 'materials[0]': ") + c.line), 1u);
+        EXPECT_EQ(capture.Lines().size(), 1u) << "one line";
+        Material* material = roots[0]->Get<MeshRenderer>()->sharedMaterial();
+        EXPECT_EQ(material != nullptr, c.made);
+        if (material) {
+            EXPECT_EQ(material->mainTexture(), nullptr) << "a broken texture is left out";
+        }
+        engine::Scene::Destroy(roots[0]);
+        scene->FlushDestroys();
+    }
+}
+
 TEST_F(MaterialTest, UnknownShadersAreReportedAndLeaveTheShaderAlone)
 {
     engine::LogCapture capture;

@@ -286,6 +286,55 @@ TEST(MeshShape, PrismAndDialAreBuiltFromTheirFields)
     EXPECT_EQ(capture.Count("render: Bent: prism profile is not a convex outline"), 1u);
 }
 
+TEST(MeshShape, CountsPastTheirBoundsAreCutWithOneLine)
+{
+    struct Case {
+        const char* kind;
+        void (*enlarge)(engine::MeshShape& shape); // asks for far too much
+        void (*bound)(engine::MeshShape& shape); // what it is cut to
+        const char* line; // after "render: Big: "
+    };
+    const Case cases[] = {
+        // kind         too much                                    cut to                             line
+        { "sphere", [](engine::MeshShape& m) { m.segments = 100000; },
+            [](engine::MeshShape& m) { m.segments = engine::MeshShape::kMaxSegments; },
+            "mesh shape segments 100000 is cut to 128" },
+        { "plane", [](engine::MeshShape& m) { m.segments = 100000; },
+            [](engine::MeshShape& m) { m.segments = engine::MeshShape::kMaxSegments; },
+            "mesh shape segments 100000 is cut to 128" },
+        { "cylinder", [](engine::MeshShape& m) { m.segments = INT32_MAX; },
+            [](engine::MeshShape& m) { m.segments = engine::MeshShape::kMaxSegments; },
+            "mesh shape segments 2147483647 is cut to 128" },
+        { "roundedBox", [](engine::MeshShape& m) { m.segments = 100000; },
+            [](engine::MeshShape& m) { m.segments = engine::MeshShape::kMaxSegments; },
+            "mesh shape segments 100000 is cut to 128" },
+        { "dial", [](engine::MeshShape& m) { m.marks = 100000; },
+            [](engine::MeshShape& m) { m.marks = engine::MeshShape::kMaxMarks; }, "dial marks 100000 is cut to 100" },
+        { "ribbon",
+            [](engine::MeshShape& m) {
+                for (int i = 0; i < 5000; ++i)
+                    m.points.emplace_back(0.0f, 0.0f, static_cast<float>(i));
+            },
+            [](engine::MeshShape& m) { m.points.resize(engine::MeshShape::kMaxPoints); },
+            "mesh shape has 5000 points; the first 4096 are used" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        engine::MeshShape big;
+        big.kind = c.kind;
+        big.size = { 2, 2, 2 };
+        c.enlarge(big);
+        engine::MeshShape bounded = big;
+        c.bound(bounded);
+        engine::LogCapture capture;
+        auto mesh = big.Build("Big");
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_EQ(mesh, bounded.Build("Bounded")) << "the same mesh as the bounded shape";
+        EXPECT_EQ(capture.Count(std::string("render: Big: ") + c.line), 1u);
+        EXPECT_EQ(capture.Lines().size(), 1u);
+    }
+}
+
 TEST(Mesh, AppendTransformsAndKeepsMirroredFacesInFront)
 {
     auto box = Primitives::Box({ 1, 1, 1 });

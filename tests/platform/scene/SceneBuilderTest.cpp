@@ -93,6 +93,119 @@ TEST_F(SceneBuilderTest, MistakesInADocumentAreReportedAndTheRestIsBuilt)
     EXPECT_EQ(roots[1]->Get<Probe>()->number, 0) << "a mistyped value keeps the default";
 }
 
+TEST_F(SceneBuilderTest, MistypedValuesAreReportedWithTheirPathAndTheLoadGoesOn)
+{
+    assets.Write("templates/Truck/Colors.json", R"({"tag": "Paint"})");
+    struct Case {
+        const char* node; // one node of a document
+        const char* line; // the one line it gives, after "scene: test.json: "
+        const char* built; // the name of the object it makes; null: none
+    };
+    const Case cases[] = {
+        // node                                                   line                                    object
+        { R"({"name": 5})", "'GameObject': name: expected a name, got 5; left as it was", "GameObject" },
+        { R"({"name": "Nul\u0000Name"})",
+            R"('GameObject': name: the name "Nul\u0000Name" holds a control character; left as it was)", "GameObject" },
+        { R"({"name": "Tag", "tag": 7})", "'Tag': tag: expected a text, got 7; left as it was", "Tag" },
+        { R"({"name": "On", "active": "yes"})", R"('On': active: expected true or false, got the text "yes")", "On" },
+        { R"({"name": "Layer", "layer": 1e10})", "'Layer': unknown layer 10000000000.0", "Layer" },
+        { R"({"name": "Big", "scale": 1e300})", "'Big': scale should be [x, y, z] or a number", "Big" },
+        { R"({"name": "Turn", "rotation": [0, 0, 0, 0]})", "'Turn': rotation: rotation [0,0,0,0] has no direction",
+            "Turn" },
+        { R"({"name": "Kids", "children": 3})", "'Kids': children should be a list of nodes, got 3", "Kids" },
+        { R"({"name": "Off", "components": [{"type": "Probe", "enabled": 1}]})",
+            "'Off': Probe: enabled: expected true or false, got 1", "Off" },
+        { R"({"name": "Fast", "components": [{"type": "Probe", "speed": 1e300}]})",
+            "Fast: Probe: field 'speed': expected a number within the range of a float, got 1e+300; kept its default",
+            "Fast" },
+        { R"({"name": "List", "components": [{"type": "Probe", "numbers": [1, "two", 3]}]})",
+            "List: Probe: field 'numbers[1]' should be a whole number; kept its default", "List" },
+        { R"({"template": 5})", "node '?': template: expected a name, got 5; node skipped", nullptr },
+        { R"({"name": 5, "template": 7})", "node '?': template: expected a name, got 7; node skipped", nullptr },
+        { R"({"name": "Paint", "template": "Truck/Colors\u0000"})",
+            R"(node 'Paint': template: the name "Truck/Colors\u0000" holds a control character; node skipped)",
+            nullptr },
+        { R"("text")", R"(a node under the root is the text "text", not an object; skipped)", nullptr },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.node);
+        engine::LogCapture capture;
+        auto roots = Build(std::string("[") + c.node + R"(, {"name": "Next"}])");
+        EXPECT_EQ(capture.Count(std::string("scene: test.json: ") + c.line), 1u);
+        EXPECT_THAT(capture.Lines(), testing::SizeIs(1)) << "one line";
+        ASSERT_EQ(roots.size(), c.built ? 2u : 1u);
+        if (c.built) {
+            EXPECT_EQ(roots.front()->Name(), c.built);
+        }
+        EXPECT_EQ(roots.back()->Name(), "Next") << "the load goes on";
+        for (GameObject* root : roots)
+            engine::Scene::Destroy(root);
+        scene->FlushDestroys();
+    }
+    auto probe = Build(R"([{"name": "Fast", "components": [{"type": "Probe", "speed": 1e300}]}])");
+    EXPECT_EQ(probe.front()->Get<Probe>()->speed, 1.0f) << "an out-of-range number keeps the default";
+    auto nested = Build(R"([{"name": "P", "children": [{"name": "Q", "tag": false}]}])");
+    EXPECT_EQ(nested.front()->Find("Q")->Tag(), "Untagged");
+}
+
+TEST_F(SceneBuilderTest, TreesDeeperThanTheLimitAreCutWithOneLine)
+{
+    // Made by code, as a generated template is: no parser stands between it and the builder.
+    auto chain = [](int depth) {
+        auto document = std::make_shared<nlohmann::json>(nlohmann::json::object({ { "name", "Leaf" } }));
+        for (int i = 1; i < depth; ++i) {
+            nlohmann::json parent = nlohmann::json::object({ { "name", "Link" } });
+            parent["children"] = nlohmann::json::array();
+            parent["children"].push_back(std::move(*document));
+            *document = std::move(parent);
+        }
+        return std::shared_ptr<const nlohmann::json>(std::move(document));
+    };
+    auto depthOf = [](GameObject* object) {
+        int depth = 1;
+        while (object->ChildCount() > 0) {
+            object = object->Child(0);
+            ++depth;
+        }
+        return depth;
+    };
+
+    std::shared_ptr<const nlohmann::json> fits = chain(SceneBuilder::kMaxDepth);
+    engine::LogCapture capture;
+    auto roots = SceneBuilder::BuildAll(*scene, fits, *fits, "fits.json");
+    ASSERT_EQ(roots.size(), 1u);
+    EXPECT_EQ(depthOf(roots.front()), SceneBuilder::kMaxDepth);
+    EXPECT_EQ(capture.Count("scene:"), 0u);
+
+    std::shared_ptr<const nlohmann::json> deep = chain(200000);
+    SceneBuilder builder(*scene, "deep.json");
+    builder.Add(deep, *deep, nullptr);
+    EXPECT_EQ(builder.Total(), static_cast<size_t>(SceneBuilder::kMaxDepth)) << "counting stops at the limit";
+    builder.Step();
+    builder.Finish();
+    ASSERT_EQ(builder.Roots().size(), 1u);
+    EXPECT_EQ(depthOf(builder.Roots().front()), SceneBuilder::kMaxDepth);
+    EXPECT_EQ(capture.Count("scene: deep.json: node 'Link' under '"), 1u);
+    EXPECT_EQ(capture.Count("would nest objects deeper than 64; skipped with its children"), 1u);
+
+    // A template's insides count where it is placed.
+    assets.Write("templates/Part/Tall.json", chain(10)->dump());
+    auto placed = Build(R"([{"name": "Low", "template": "Part/Tall"}])");
+    EXPECT_EQ(depthOf(placed.front()), 10);
+    std::shared_ptr<const nlohmann::json> under = chain(SceneBuilder::kMaxDepth - 5);
+    nlohmann::json withTemplate = *under;
+    nlohmann::json* leaf = &withTemplate;
+    while (leaf->contains("children"))
+        leaf = &(*leaf)["children"][0];
+    (*leaf)["children"] = nlohmann::json::array({ { { "name", "High" }, { "template", "Part/Tall" } } });
+    auto shared = std::make_shared<const nlohmann::json>(std::move(withTemplate));
+    capture.Clear();
+    auto cut = SceneBuilder::BuildAll(*scene, shared, *shared, "high.json");
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_EQ(depthOf(cut.front()), SceneBuilder::kMaxDepth - 5);
+    EXPECT_EQ(capture.Count("scene: high.json: node 'High' under '"), 1u);
+}
+
 TEST_F(SceneBuilderTest, TemplateInstancesTakeOverridesAndKeepTheirInsides)
 {
     assets.Write("templates/Truck/Test.json", R"({
@@ -159,6 +272,13 @@ TEST_F(SceneBuilderTest, TemplatesAreLoadedOnceAndNamesStayInsideTheFolder)
         EXPECT_EQ(engine::Templates::Load(name), nullptr) << name;
     EXPECT_EQ(engine::Templates::Load("Missing"), nullptr);
     EXPECT_EQ(capture.Count("Missing"), 1u) << "a missing template is reported once";
+
+    // A NUL in a name from a scene file would end the file name early, at a file that is no template.
+    assets.Write("templates/Cut", R"({"name": "Wrong"})");
+    EXPECT_EQ(engine::Templates::Load(std::string_view("Cut\0", 4)), nullptr);
+    EXPECT_EQ(engine::Templates::Load("Truck\nName"), nullptr);
+    EXPECT_EQ(capture.Count("templates: 'Cut\\u0000' is not a template name"), 1u);
+    EXPECT_EQ(capture.Count("templates: 'Truck\\nName' is not a template name"), 1u);
 }
 
 TEST_F(SceneBuilderTest, BuildsInSteps)

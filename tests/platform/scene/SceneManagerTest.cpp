@@ -76,6 +76,39 @@ TEST_F(SceneManagerTest, UnknownScenesAreRefusedWithOneLine)
     EXPECT_EQ(SceneManager::BuildIndexOf("Main"), 2);
 }
 
+TEST_F(SceneManagerTest, MalformedSceneFilesNeverStopTheGame)
+{
+    engine::LogCapture capture;
+    // A node's name of the wrong type costs the name, not the scene.
+    assets.Write("scenes/Numbered.json", R"({"objects":[{"name":5}]})");
+    auto numbered = SceneManager::LoadNow("Numbered");
+    ASSERT_TRUE(numbered) << numbered.error();
+    EXPECT_EQ((*numbered)->ObjectCount(), 1u);
+    EXPECT_EQ(capture.Count("scene: scenes/Numbered.json: 'GameObject': name: expected a name, got 5"), 1u);
+
+    // Nesting past what the parser accepts is refused before anything recursive sees it.
+    std::string deep = "{\"objects\": [" + std::string(100000, '[') + std::string(100000, ']') + "]}";
+    assets.Write("scenes/Deep.json", deep);
+    auto refused = SceneManager::LoadNow("Deep");
+    ASSERT_FALSE(refused);
+    EXPECT_THAT(refused.error(), testing::HasSubstr("Deep.json: line 1, column 140: nested deeper than 128 levels"));
+    auto background = SceneManager::LoadAsync("Deep");
+    for (int i = 0; i < 200 && !background->isDone(); ++i) {
+        Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(background->isDone());
+    EXPECT_THAT(background->errorText(), testing::HasSubstr("nested deeper than 128 levels"));
+    EXPECT_EQ(SceneManager::Active()->Name(), "Numbered");
+
+    // A NUL would cut the file name short: "Main\0" must not load Main.
+    auto cut = SceneManager::LoadNow(std::string_view("Main\0", 5));
+    ASSERT_FALSE(cut);
+    EXPECT_EQ(cut.error(), "scene: 'Main\\u0000' is not a scene name");
+    EXPECT_FALSE(SceneManager::Load(std::string_view("Main\n", 5)));
+    EXPECT_EQ(SceneManager::Active()->Name(), "Numbered");
+}
+
 TEST_F(SceneManagerTest, AsyncLoadReportsProgressThenActivates)
 {
     std::string objects;

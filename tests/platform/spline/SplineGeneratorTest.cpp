@@ -182,6 +182,8 @@ TEST_F(SplineGeneratorTest, BadSettingsAreReportedOnce)
         { "not a number", std::nanf(""), 500, 0, "spacing nan" },
         { "too many", 0.5f, 50, 50, "needs 191 arrows" },
         { "within the cap", 10.0f, 50, 10, nullptr },
+        { "past the most any spline gets", 0.015625f, INT32_MAX, engine::SplineGenerator::kMostArrows,
+            "needs 6081 arrows" },
     };
     Spline* road = MakeRoad({ { 0, 0, 0 }, { 0, 0, 100 } });
     for (const BadCase& c : cases) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Log.h"
 #include "platform/traffic/TrafficFixture.h"
 
 using engine::TrafficCar;
@@ -236,6 +237,19 @@ INSTANTIATE_TEST_SUITE_P(Settings, TrafficSpawnerTargetTest,
         TargetCase { "HeldByTheMaximum", 25.0f, 6, 200.0f, 6 }, TargetCase { "NoRadius", 25.0f, 40, 0.0f, 0 },
         TargetCase { "NoTraffic", 0.0f, 40, 200.0f, 0 }),
     [](const ::testing::TestParamInfo<TargetCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TrafficSpawnerTest, AHugeMaximumIsCutWithOneLine)
+{
+    TrafficSpawner* spawner = LaneWithSpawner();
+    spawner->maxVehicles = 100000;
+    spawner->density = 5.0f;
+    engine::LogCapture capture;
+    spawner->gameObject().SetActive(true);
+    Step();
+    EXPECT_EQ(spawner->maxVehicles, TrafficSpawner::kMostVehicles);
+    EXPECT_EQ(capture.Count("traffic: Truck/TrafficSpawner: maxVehicles 100000 is cut to 200"), 1u);
+    EXPECT_EQ(capture.Count("traffic:"), 1u);
+}
 
 TEST_F(TrafficSpawnerTest, UsesTheScenesContainer)
 {

@@ -93,6 +93,35 @@ TEST(TextLayout, BestFitShrinksToTheBox)
     EXPECT_EQ(layout.lines().size(), 1u) << "truncation keeps the lines that fit";
 }
 
+TEST(TextLayout, SizesFromTheSceneOfAnyMagnitudeAreSafe)
+{
+    TextLayout::Settings settings = Box("Fuel Needed : 3 L\nTotal", 300, 60);
+    settings.bestFit = true;
+    settings.minSize = INT32_MAX - 10;
+    settings.maxSize = INT32_MAX;
+    TextLayout huge;
+    huge.Build(settings);
+    EXPECT_GE(huge.fontSize(), INT32_MAX - 10) << "the search between two huge sizes does not overflow";
+
+    struct Case {
+        float height; // of the text's area
+        size_t lines; // kept by truncation
+    };
+    const Case cases[] = {
+        // area height    lines kept
+        { -50.0f, 0 },
+        { 0.0f, 0 },
+        { 1e38f, 2 },
+    };
+    for (const Case& c : cases) {
+        TextLayout::Settings cut = Box("Fuel Needed : 3 L\nTotal", 300, c.height);
+        cut.truncate = true;
+        TextLayout layout;
+        layout.Build(cut);
+        EXPECT_EQ(layout.lines().size(), c.lines) << c.height;
+    }
+}
+
 TEST(TextLayout, CaretsStandBetweenCharacters)
 {
     TextLayout layout;

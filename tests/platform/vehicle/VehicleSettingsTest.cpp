@@ -58,6 +58,8 @@ TEST_F(VehicleSettings, BadEntriesAreNamedAndChangeNothing)
         { R"({"useAccelerometerForSteering": "yes"})", "useAccelerometerForSteering" },
         { R"({"fixedTimeStep": 0})", "fixedTimeStep" },
         { R"({"fixedTimeStep": 5})", "fixedTimeStep" },
+        { R"({"fixedTimeStep": 1e300})", "fixedTimeStep" },
+        { R"({"fixedTimeStep": "0.02"})", "fixedTimeStep" },
         { R"({"speedUnit": "mph", "fixedStep": 0.02})", "fixedStep" },
         { R"([1, 2])", "object" },
     };

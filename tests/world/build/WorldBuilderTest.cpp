@@ -1,9 +1,11 @@
 #include "world/build/WorldBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -21,6 +23,10 @@
 #include "platform/scene/Scene.h"
 #include "platform/traffic/TrafficLane.h"
 #include "support/SuiteContext.h"
+#include "world/build/TunnelBuilder.h"
+#include "world/build/WorldSite.h"
+#include "world/city/CityPlan.h"
+#include "world/map/CityLayout.h"
 #include "world/map/RoadCurve.h"
 #include "world/map/WorldMap.h"
 
@@ -169,6 +175,170 @@ TEST_F(WorldBuilderMainTest, RaysDownMeetEveryRoadAtItsHeight)
                 << road.id << " at " << d << " hit " << HitName(hit);
             EXPECT_NEAR(hit->point.y, p.y, 0.1f) << road.id << " at " << d;
         }
+    }
+}
+
+TEST_F(WorldBuilderMainTest, TheGroundLiesWellUnderEveryYard)
+{
+    // Closer than this, a yard's slab and the grass under it fight in the depth buffer seen from afar.
+    constexpr float kDepthRoom = 0.3f;
+    const int terrain = engine::Layers::Mask({ "World" });
+    for (const WorldMap::City& city : map->cities) {
+        const game::CityPlan plan = game::CityPlan::Make(*map, city, game::CityLayout::Of(*map, city));
+        float highest = -1e9f;
+        glm::vec2 where(0.0f);
+        for (float x = plan.yard.min.x; x <= plan.yard.max.x; x += 1.0f)
+            for (float z = plan.yard.min.y; z <= plan.yard.max.y; z += 1.0f) {
+                const glm::vec3 p = plan.ToWorld({ x, 0.0f, z });
+                auto hit = engine::Physics::Raycast({ p.x, 300.0f, p.z }, { 0, -1, 0 }, 600.0f, terrain);
+                ASSERT_TRUE(hit.has_value()) << city.name << ": no ground under the yard at " << x << ", " << z;
+                if (hit->point.y > highest) {
+                    highest = hit->point.y;
+                    where = { x, z };
+                }
+            }
+        EXPECT_LE(highest, plan.yardHeight - kDepthRoom)
+            << city.name << ": the ground comes up to " << highest - plan.yardHeight << " m under the yard's top at ("
+            << where.x << ", " << where.y << ") in the city's frame";
+    }
+}
+
+/// Road samples in 10 m buckets, for finding what is near a road quickly.
+class RoadIndex {
+public:
+    explicit RoadIndex(const WorldMap& map)
+    {
+        for (const WorldMap::Road& road : map.roads) {
+            game::RoadCurve curve(road.points);
+            for (double d = 0.0; d <= curve.Length(); d += 1.0) {
+                glm::vec3 p = curve.PositionAt(d);
+                bool tunnel = false;
+                for (const auto& stretch : road.tunnels)
+                    tunnel = tunnel || (d >= stretch.start && d <= stretch.end);
+                if (!tunnel) buckets[Key(p.x, p.z)].push_back({ p.x, p.z });
+            }
+        }
+    }
+    /// Metres from `xz` to the nearest open-air road centre line, up to about 10 (more beyond).
+    float Distance(glm::vec2 xz) const
+    {
+        float nearest = 1e9f;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dz = -1; dz <= 1; ++dz) {
+                auto found = buckets.find(Key(xz.x + 10.0f * dx, xz.y + 10.0f * dz));
+                if (found == buckets.end()) continue;
+                for (glm::vec2 p : found->second)
+                    nearest = std::min(nearest, glm::distance(p, xz));
+            }
+        return nearest;
+    }
+
+private:
+    static int64_t Key(float x, float z)
+    {
+        return static_cast<int64_t>(std::floor(x / 10.0f)) * 1000003 + static_cast<int64_t>(std::floor(z / 10.0f));
+    }
+    std::unordered_map<int64_t, std::vector<glm::vec2>> buckets;
+};
+
+TEST_F(WorldBuilderMainTest, NothingGrowsOnAYardOrARoad)
+{
+    const RoadIndex roads(*map);
+    // The paved half width and the gravel edge of a one-lane highway.
+    const float pavedReach = 3.5f + 2.5f + 1.6f;
+    std::vector<game::CityPlan> plans;
+    for (const WorldMap::City& city : map->cities)
+        plans.push_back(game::CityPlan::Make(*map, city, game::CityLayout::Of(*map, city)));
+    size_t looked = 0;
+    scene->ForEachObject([&](engine::GameObject& object) {
+        auto* renderer = object.Get<engine::MeshRenderer>();
+        if (!renderer || !renderer->mesh()) return;
+        // The sections' trees, rocks and grass and the towns' trees and tufts.
+        const std::string path = object.Path();
+        const std::string& name = object.Name();
+        if (path.find("/Grass/") == std::string::npos && !name.starts_with("Trees ") && !name.starts_with("Rocks "))
+            return;
+        size_t onYard = 0, onRoad = 0;
+        glm::vec3 example(0.0f);
+        for (const glm::vec3& local : renderer->mesh()->positions) {
+            const glm::vec3 p = object.transform().TransformPoint(local);
+            ++looked;
+            for (const game::CityPlan& plan : plans) {
+                const glm::vec3 inCity = plan.ToLocal(p);
+                if (plan.yard.Contains({ inCity.x, inCity.z })) {
+                    ++onYard;
+                    example = p;
+                }
+                for (const game::CityPlan::Street& street : plan.streets)
+                    if (street.area.Contains({ inCity.x, inCity.z })) {
+                        ++onRoad;
+                        example = p;
+                    }
+            }
+            if (roads.Distance({ p.x, p.z }) < pavedReach) {
+                ++onRoad;
+                example = p;
+            }
+        }
+        EXPECT_EQ(onYard, 0u) << path << " grows on a yard, at " << example.x << ", " << example.z;
+        EXPECT_EQ(onRoad, 0u) << path << " grows on a road, at " << example.x << ", " << example.z;
+    });
+    EXPECT_GT(looked, 100000u) << "the trees and the grass were all looked at";
+}
+
+TEST_F(WorldBuilderMainTest, RoadsLieOnTheGroundOutsideTheirTunnels)
+{
+    const int terrain = engine::Layers::Mask({ "World" });
+    for (const WorldMap::Road& road : map->roads) {
+        game::RoadCurve curve(road.points);
+        for (double d = 0.0; d <= curve.Length(); d += 10.0) {
+            bool tunnel = false;
+            for (const auto& stretch : road.tunnels)
+                tunnel = tunnel || (d >= stretch.start - 2.0 && d <= stretch.end + 2.0);
+            if (tunnel) continue;
+            const glm::vec3 p = curve.PositionAt(d);
+            auto below = engine::Physics::Raycast(p + glm::vec3(0.0f, 0.5f, 0.0f), { 0, -1, 0 }, 10.0f, terrain);
+            ASSERT_TRUE(below.has_value()) << road.id << " at " << d << " floats: no ground within 9.5 m under it";
+            EXPECT_GT(below->point.y, p.y - 1.0f) << road.id << " at " << d << " stands high over the ground";
+            EXPECT_LT(below->point.y, p.y - 0.1f) << road.id << " at " << d << " is under the ground";
+        }
+    }
+}
+
+TEST_F(WorldBuilderMainTest, EveryTunnelMouthIsOpenAndHasNoHoleBesideIt)
+{
+    game::WorldSite site(*scene, *map);
+    const std::vector<game::TunnelBuilder::Mouth> mouths = game::TunnelBuilder::Mouths(site);
+    ASSERT_EQ(mouths.size(), 6u) << "three tunnels, two ends each";
+    for (const game::TunnelBuilder::Mouth& mouth : mouths) {
+        SCOPED_TRACE(testing::Message() << "mouth at " << mouth.point.x << ", " << mouth.point.y);
+        const glm::vec3 out(mouth.outward.x, 0.0f, mouth.outward.y);
+        const glm::vec3 right(mouth.outward.y, 0.0f, -mouth.outward.x);
+        const glm::vec3 at(mouth.point.x, 0.0f, mouth.point.y);
+        // The way in: along both lanes, from 40 m out to 30 m inside, nothing in the way.
+        for (float lane : { -1.75f, 1.75f })
+            for (float up : { 1.0f, 4.5f }) {
+                const glm::vec3 from = at + out * 40.0f + right * lane + glm::vec3(0.0f, up, 0.0f);
+                auto hit = engine::Physics::Raycast(
+                    from, -out, 70.0f, engine::Physics::kDefaultRaycastLayers, engine::TriggerQuery::Ignore);
+                EXPECT_FALSE(hit.has_value()) << "lane " << lane << " at " << up << " m is blocked by " << HitName(hit)
+                                              << " at " << (hit ? hit->distance : 0.0f) << " m";
+            }
+        // The ground round the mouth is whole: a ray straight down meets something everywhere.
+        size_t holes = 0;
+        glm::vec3 example(0.0f);
+        for (float along = -25.0f; along <= 40.0f; along += 2.0f)
+            for (float across = -mouth.reach - 20.0f; across <= mouth.reach + 20.0f; across += 2.0f) {
+                const glm::vec3 p = at + out * along + right * across;
+                auto hit = engine::Physics::Raycast({ p.x, 300.0f, p.z }, { 0, -1, 0 }, 400.0f,
+                    engine::Physics::kDefaultRaycastLayers, engine::TriggerQuery::Ignore);
+                if (!hit) {
+                    ++holes;
+                    example = { along, 0.0f, across };
+                }
+            }
+        EXPECT_EQ(holes, 0u) << "the ground has holes by the mouth, one " << example.x << " m out and " << example.z
+                             << " m across";
     }
 }
 

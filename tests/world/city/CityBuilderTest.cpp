@@ -1,5 +1,6 @@
 #include "world/city/CityBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -21,6 +22,7 @@
 #include "platform/scene/Scene.h"
 #include "world/city/CityPlan.h"
 #include "world/map/CityLayout.h"
+#include "world/map/RoadCurve.h"
 #include "world/map/WorldMap.h"
 
 namespace {
@@ -51,10 +53,7 @@ WorldMap HandMadeMap(uint32_t seed = 11, const std::string& style = "metro")
 
 class CityBuilderTest : public ::testing::Test {
 protected:
-    CityBuilderTest()
-    {
-        engine::Layers::LoadConfig(engine::Paths::Asset("config/layers.json"));
-    }
+    CityBuilderTest() { engine::Layers::LoadConfig(engine::Paths::Asset("config/layers.json")); }
     ~CityBuilderTest() override { scene.reset(); }
 
     /// Makes the roots the world builder makes, builds `city` into them and activates the tree.
@@ -224,6 +223,28 @@ void CheckCity(engine::Scene& scene, const WorldMap& map, const WorldMap::City& 
                 << "a building at (" << centre.x << ", " << centre.z << ") stands on the " << name;
     }
 
+    // The yard is open to the sky: from anywhere on it but its edge, nothing of the town stands
+    // higher than 35 degrees above the horizon, whichever way one looks.
+    const CityPlan::Rect inner = plan.yard.Grown(-12.0f);
+    const int buildingsMask = engine::Layers::Mask({ "Buildings" });
+    int blocked = 0;
+    glm::vec3 example(0.0f);
+    for (float x = inner.min.x; x <= inner.max.x + 0.01f; x += inner.Size().x / 4.0f)
+        for (float z = inner.min.y; z <= inner.max.y + 0.01f; z += inner.Size().y / 4.0f)
+            for (int k = 0; k < 16; ++k) {
+                const float turn = glm::radians(22.5f * static_cast<float>(k)), up = glm::radians(35.0f);
+                const glm::vec3 from = plan.ToWorld({ x, plan.yardHeight + 0.5f, z });
+                const glm::vec3 way = plan.rotation
+                    * glm::vec3(std::sin(turn) * std::cos(up), std::sin(up), std::cos(turn) * std::cos(up));
+                if (auto hit
+                    = engine::Physics::Raycast(from, way, 400.0f, buildingsMask, engine::TriggerQuery::Ignore)) {
+                    ++blocked;
+                    example = plan.ToLocal(hit->point);
+                }
+            }
+    EXPECT_EQ(blocked, 0) << "a building towers over the yard, met at (" << example.x << ", " << example.y << ", "
+                          << example.z << ") in the city's frame";
+
     // The whole city draws in a few calls: one per material per part.
     size_t renderers = 0;
     for (const char* part : { "Map/Cities/", "Ground/" }) {
@@ -287,6 +308,67 @@ TEST_F(CityBuilderTest, EveryStyleBuildsItsOwnTown)
             for (size_t j = i + 1; j < plan.buildings.size(); ++j)
                 EXPECT_FALSE(plan.buildings[i].footprint.Overlaps(plan.buildings[j].footprint))
                     << "buildings " << i << " and " << j;
+    }
+}
+
+/// Metres from `point` to the nearest point of `rect`; 0 inside.
+float DistanceTo(const CityPlan::Rect& rect, glm::vec2 point)
+{
+    return glm::length(glm::max(glm::max(rect.min - point, point - rect.max), glm::vec2(0.0f)));
+}
+
+TEST_F(CityBuilderTest, EveryBuildingOfTheRealMapStandsOnItsOwnLot)
+{
+    auto loaded = WorldMap::Load();
+    ASSERT_TRUE(loaded) << loaded.error();
+    // A one-lane highway's pavement and gravel edge reach this far from its centre line, with room.
+    const float highwayReach = 3.5f + 2.5f + 1.6f + 2.0f;
+    for (const WorldMap::City& city : loaded->cities) {
+        SCOPED_TRACE(city.name);
+        const CityLayout cityLayout = CityLayout::Of(*loaded, city);
+        const CityPlan plan = CityPlan::Make(*loaded, city, cityLayout);
+        std::vector<std::pair<std::string, CityPlan::Rect>> open {
+            // what                       where (the city's frame)
+            { "yard and its fence", plan.yard.Grown(1.0f) },
+            { "yard gate", CityPlan::Rect::Around({ 0.0f, plan.yard.max.y + 10.0f }, { CityPlan::kFenceGate, 20.0f }) },
+            { "job board", plan.jobBoard },
+            { "repair shop", plan.repair.volume },
+            { "repair apron", plan.repair.apron },
+            { "fuel pump", plan.fuel.volume },
+            { "fuel canopy", plan.fuel.building },
+            { "fuel apron", plan.fuel.apron },
+        };
+        for (size_t i = 0; i < plan.streets.size(); ++i)
+            open.push_back({ "street " + std::to_string(i), plan.streets[i].area.Grown(plan.streets[i].sidewalk) });
+        std::vector<CityPlan::Rect> footprints { plan.company };
+        for (const CityPlan::Building& b : plan.buildings)
+            footprints.push_back(b.footprint);
+        open.push_back({ "company office", plan.company });
+
+        std::vector<glm::vec2> highway;
+        for (const WorldMap::Road& road : loaded->roads) {
+            game::RoadCurve curve(road.points);
+            for (double d = 0.0; d <= curve.Length(); d += 2.0) {
+                const glm::vec3 p = plan.ToLocal(curve.PositionAt(d));
+                if (std::abs(p.x) < 600.0f && std::abs(p.z) < 900.0f) highway.push_back({ p.x, p.z });
+            }
+        }
+        for (size_t i = 0; i < footprints.size(); ++i) {
+            const CityPlan::Rect& f = footprints[i];
+            const std::string what = i == 0 ? "the company office" : "building " + std::to_string(i - 1);
+            for (const auto& [name, rect] : open) {
+                if (i == 0 && name == "company office") continue;
+                EXPECT_FALSE(f.Overlaps(rect))
+                    << what << " at (" << f.Centre().x << ", " << f.Centre().y << ") stands on the " << name;
+            }
+            for (size_t j = i + 1; j < footprints.size(); ++j)
+                EXPECT_FALSE(f.Overlaps(footprints[j])) << what << " and building " << j - 1 << " overlap";
+            float nearest = 1e9f;
+            for (glm::vec2 p : highway)
+                nearest = std::min(nearest, DistanceTo(f, p));
+            EXPECT_GT(nearest, highwayReach)
+                << what << " at (" << f.Centre().x << ", " << f.Centre().y << ") stands on a highway";
+        }
     }
 }
 

@@ -148,6 +148,72 @@ const BrokenCase kBroken[] = {
     { "NoKmPerMetre", [](json& d) { d.erase("kmPerMetre"); }, "\"kmPerMetre\" is missing" },
     { "ZeroKmPerMetre", [](json& d) { d["kmPerMetre"] = 0; }, "\"kmPerMetre\" must be above 0" },
     { "NotAnObject", [](json& d) { d = json::array(); }, "must be an object" },
+    // Numbers past what their fields hold, and sizes past what the builders can take in time.
+    { "SeedPastItsRange", [](json& d) { d["cities"][0]["seed"] = 1e10; },
+        "cities[0]: \"seed\": expected a whole number from 0 to 4294967295, got 10000000000.0" },
+    { "SeedNotWhole", [](json& d) { d["cities"][0]["seed"] = 2.5; },
+        "cities[0]: \"seed\": expected a whole number from 0 to 4294967295, got 2.5" },
+    { "LanesPastTheLimit", [](json& d) { d["roads"][0]["lanesEachWay"] = 1e10; },
+        "roads[0]: \"lanesEachWay\": expected a whole number from 1 to 4, got 10000000000.0" },
+    { "NoLanes", [](json& d) { d["roads"][0]["lanesEachWay"] = 0; },
+        "roads[0]: \"lanesEachWay\": expected a whole number from 1 to 4, got 0" },
+    { "SpeedLimitPastTheLimit", [](json& d) { d["roads"][1]["speedLimit"] = 1e10; },
+        "roads[1]: \"speedLimit\": expected a number from 1 to 300, got 10000000000.0" },
+    { "HeadingPastAFloat", [](json& d) { d["cities"][1]["heading"] = 1e300; },
+        "cities[1]: \"heading\": expected a number within the range of a float, got 1e+300" },
+    { "GroundPastTheLimit", [](json& d) { d["groundHalfExtent"] = 1e6; },
+        "\"groundHalfExtent\": expected a number from 1 to 20000, got 1000000.0" },
+    { "RoadPointFarOutsideTheGround",
+        [](json& d) {
+            d["roads"][1]["points"].insert(d["roads"][1]["points"].begin() + 1, json::array({ 1500, 0, 1e7 }));
+        },
+        "road \"MidToronto\" point 1 at (1500, 10000000) lies outside the ground, which reaches 8000 m each way" },
+    { "RoadPointHighUp",
+        [](json& d) {
+            d["roads"][0]["points"][1] = json::array({ 500, 5000, 20 });
+        },
+        "road \"CalgaryMid\" point 1 is 5000 m high; at most 2000 m up or down are allowed" },
+    { "CityOutsideTheGround",
+        [](json& d) {
+            d["groundHalfExtent"] = 2100;
+            d["cities"][1]["centre"] = json::array({ 2300, 0 });
+        },
+        "city \"Toronto\" at (2300, 0) lies outside the ground, which reaches 2100 m each way" },
+    { "SectionOutsideTheGround",
+        [](json& d) {
+            d["sections"][0]["max"] = json::array({ 9000, 200 });
+        },
+        "section \"Prairie\" at (9000, 200) lies outside the ground, which reaches 8000 m each way" },
+    { "TooManyHills",
+        [](json& d) {
+            for (int i = 0; i < 100; ++i)
+                d["hills"].push_back(d["hills"][0]);
+        },
+        "\"hills\" has 101 entries; at most 100 are allowed" },
+    { "TooManyCities",
+        [](json& d) {
+            for (int i = 0; i < 8; ++i)
+                d["cities"].push_back(d["cities"][0]);
+        },
+        "\"cities\" has 10 entries; at most 9 are allowed" },
+    { "TooManyPoints",
+        [](json& d) {
+            json points = json::array();
+            for (int i = 0; i <= 1000; ++i)
+                points.push_back(json::array({ 1000 + i, 0, 0 }));
+            d["roads"][1]["points"] = points;
+        },
+        "roads[1]: \"points\" has 1001 entries; at most 1000 are allowed" },
+    { "RoadsTooLongTogether",
+        [](json& d) {
+            // Zigzags across the whole ground: each leg some 14 km.
+            json points = json::array({ json::array({ 1000, 0, 0 }) });
+            for (int i = 1; i <= 9; ++i)
+                points.push_back(json::array({ 1000 + 100 * i, 0, i % 2 ? 7000 : -7000 }));
+            points.push_back(json::array({ 2000, 0, 0 }));
+            d["roads"][1]["points"] = points;
+        },
+        "the roads are 127011 m long together; at most 100000 m are allowed" },
 };
 
 INSTANTIATE_TEST_SUITE_P(Documents, WorldMapBroken, testing::ValuesIn(kBroken),
@@ -177,10 +243,15 @@ TEST(WorldMap, LoadReportsAMissingOrBrokenFile)
     auto broken = WorldMap::Load("world/bad.json");
     dir.Write("world/small.json", SmallMap().dump());
     auto good = WorldMap::Load("world/small.json");
+    auto outside = WorldMap::Load("../secret.json");
+    auto absolute = WorldMap::Load("/etc/passwd");
     EXPECT_FALSE(missing);
     EXPECT_FALSE(broken);
     EXPECT_NE(broken.error().find("bad.json"), std::string::npos);
-    EXPECT_EQ(capture.Count("world:"), 2u);
+    ASSERT_FALSE(outside);
+    EXPECT_EQ(outside.error(), "'../secret.json' is not a path inside the assets");
+    EXPECT_FALSE(absolute);
+    EXPECT_EQ(capture.Count("world:"), 4u);
     ASSERT_TRUE(good) << good.error();
     EXPECT_EQ(good->roads.size(), 2u);
 }

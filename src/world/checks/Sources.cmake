@@ -1,7 +1,0 @@
-target_sources(game PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/ContactSheet.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/RigPlacer.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SheetImage.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/WorldDrive.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/WorldViews.cpp
-)

@@ -1,0 +1,3 @@
+target_sources(longhaul_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/MenuMusicTest.cpp
+)

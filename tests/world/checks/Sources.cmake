@@ -1,5 +1,0 @@
-target_sources(longhaul_tests PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/RigPlacerTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SheetImageTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/WorldDriveTest.cpp
-)
