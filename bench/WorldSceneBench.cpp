@@ -1,6 +1,9 @@
 // The world's figures: how long the Main scene takes to load headless (target under 1 s), what
 // the renderer draws from the chase camera's place on the highway and in the cities (targets
-// under 400 draw calls and 500,000 triangles in view) and an offscreen frame at 1280 x 720.
+// under 400 draw calls and 500,000 triangles in view), an offscreen frame at 1280 x 720, and the
+// drive check's whole frame offscreen at the Low, Medium and High quality levels (targets 60 and
+// 30 frames a second on the software rasteriser for Low and Medium; the machine should be quiet,
+// as every rasteriser thread counts).
 // Each prints one line with its target; without GL the offscreen ones say so and are skipped.
 
 #include <benchmark/benchmark.h>
@@ -8,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -17,6 +21,9 @@
 
 #include "checks/world/WorldViews.h"
 #include "data/Custom.h"
+#include "platform/app/AppOptions.h"
+#include "platform/app/Application.h"
+#include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/render/Camera.h"
 #include "platform/render/QualitySettings.h"
@@ -43,20 +50,29 @@ std::string WorldScene()
     return std::filesystem::exists(engine::Paths::Asset("scenes/Main.json")) ? "Main" : "WorldDrive";
 }
 
-/// Saved state in a fresh temporary folder for the scene's components, removed afterwards.
-struct TemporaryStores {
-    std::filesystem::path folder;
-    TemporaryStores()
+/// A fresh temporary folder, removed afterwards; empty when it could not be made.
+struct TemporaryFolder {
+    std::filesystem::path path;
+    TemporaryFolder()
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "longhaul-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) && engine::Stores::Open(pattern)) folder = pattern;
+        if (::mkdtemp(pattern.data())) path = pattern;
     }
-    ~TemporaryStores()
+    ~TemporaryFolder()
     {
-        engine::Stores::Close();
         std::error_code ignored;
-        if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
     }
+};
+
+/// Saved state in a fresh temporary folder for the scene's components, removed afterwards.
+struct TemporaryStores {
+    TemporaryFolder folder;
+    TemporaryStores()
+    {
+        if (!folder.path.empty()) (void)engine::Stores::Open(folder.path);
+    }
+    ~TemporaryStores() { engine::Stores::Close(); }
 };
 
 engine::Scene* LoadWorld(benchmark::State& state)
@@ -100,6 +116,18 @@ void BM_WorldSceneLoadHeadless(benchmark::State& state)
         kLoadTarget, mean < kLoadTarget ? "" : "  ** over target **");
 }
 BENCHMARK(BM_WorldSceneLoadHeadless)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+/// Processor time of `clock`, in seconds.
+double ClockSeconds(clockid_t clock)
+{
+    timespec now {};
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+/// Every thread of the process.
+double ProcessSeconds() { return ClockSeconds(CLOCK_PROCESS_CPUTIME_ID); }
+/// The calling thread only: the part of a frame that no other thread can take on.
+double ThreadSeconds() { return ClockSeconds(CLOCK_THREAD_CPUTIME_ID); }
 
 /// An offscreen window of 1280 x 720, or a skip with one line.
 std::unique_ptr<engine::Window> OpenOffscreen(benchmark::State& state)
@@ -243,5 +271,80 @@ void BM_WorldOffscreenFrameAt1280x720(benchmark::State& state)
     }
 }
 BENCHMARK(BM_WorldOffscreenFrameAt1280x720)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+/// The drive check as the program runs it offscreen (`--offscreen --scene WorldDrive`): every
+/// step of a frame (input, physics, traffic, components, render at 1280 x 720, swap), at one
+/// quality level. Prints frames a second and processor seconds a frame (every thread counted:
+/// the software rasteriser's as well as the game's).
+void BM_WorldDriveOffscreenFrame(benchmark::State& state)
+{
+    // The settings menu's three levels, and the frame rates Low and Medium must reach.
+    struct Target {
+        int level;
+        const char* name;
+        double fps;
+    };
+    const Target targets[] = { { 0, "Low", 60.0 }, { 3, "Medium", 30.0 }, { 6, "High", 0.0 } };
+    int level = static_cast<int>(state.range(0));
+    Target target { level, "", 0.0 };
+    for (const Target& each : targets)
+        if (each.level == level) target = each;
+    std::string name = *target.name ? target.name : engine::QualitySettings::LevelAt(level).name;
+    TemporaryFolder folder; // the run's saved state
+    engine::AppOptions options;
+    options.scene = "WorldDrive";
+    options.offscreen = true;
+    options.dt = 1.0f / 60.0f;
+    options.seed = 1;
+    options.dataDir = folder.path;
+    double wall = 0.0, cpu = 0.0, main = 0.0;
+    int frames = 0;
+    {
+        engine::Application application(options);
+        engine::Log::SetStderrLevel(engine::LogLevel::Warn); // the run's own context logs afresh
+        engine::QualitySettings::SetQualityLevel(level);
+        if (!application.Start()) {
+            std::printf("world: the drive check does not start offscreen here; its frame figures are skipped\n");
+            state.SkipWithError("no offscreen run");
+            return;
+        }
+        engine::Application::SetTargetFrameRate(0); // flat out: the figure is the frame's cost
+        // The truck settles and the sections around it stream in.
+        for (int i = 0; i < 60; ++i)
+            application.Step();
+        for (auto _ : state) {
+            auto start = std::chrono::steady_clock::now();
+            double cpuStart = ProcessSeconds(), mainStart = ThreadSeconds();
+            application.Step();
+            main += ThreadSeconds() - mainStart;
+            double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            state.SetIterationTime(seconds);
+            wall += seconds;
+            cpu += ProcessSeconds() - cpuStart;
+            ++frames;
+        }
+    }
+    double fps = frames / wall;
+    state.counters["fps"] = fps;
+    state.counters["cpuMsPerFrame"] = 1000.0 * cpu / frames;
+    state.counters["mainThreadMs"] = 1000.0 * main / frames;
+    if (target.fps > 0.0)
+        std::printf("world: drive check offscreen at 1280 x 720, quality %s: %.1f frames a second (target %.0f or "
+                    "more), %.0f ms processor time a frame (%.1f cores busy, %.1f ms on the main thread)%s\n",
+            name.c_str(), fps, target.fps, 1000.0 * cpu / frames, cpu / wall, 1000.0 * main / frames,
+            fps >= target.fps ? "" : "  ** under target **");
+    else
+        std::printf("world: drive check offscreen at 1280 x 720, quality %s: %.1f frames a second, %.0f ms processor "
+                    "time a frame (%.1f cores busy, %.1f ms on the main thread)\n",
+            name.c_str(), fps, 1000.0 * cpu / frames, cpu / wall, 1000.0 * main / frames);
+}
+BENCHMARK(BM_WorldDriveOffscreenFrame)
+    ->ArgName("quality")
+    ->Arg(0)
+    ->Arg(3)
+    ->Arg(6)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(120);
 
 } // namespace

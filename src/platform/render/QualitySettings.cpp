@@ -8,14 +8,17 @@
 namespace engine {
 
 namespace {
+using Lighting = QualitySettings::Lighting;
+using Shadows = QualitySettings::Shadows;
 const QualitySettings::Level kLevels[QualitySettings::kLevelCount] = {
-    { "Fastest", 256, 30.0f, 0, 1 },
-    { "Fast", 512, 40.0f, 0, 1 },
-    { "Simple", 512, 60.0f, 0, 2 },
-    { "Good", 1024, 80.0f, 2, 2 },
-    { "Beautiful", 2048, 100.0f, 2, 4 },
-    { "Fantastic", 2048, 150.0f, 4, 4 },
-    { "Ultra", 4096, 150.0f, 4, 4 },
+    // name, lighting, sun shadows, shadow map, shadow reach, multisampling, spot lights, draw distance
+    { "Fastest", Lighting::PerVertex, Shadows::None, 256, 30.0f, 0, 1, 500.0f },
+    { "Fast", Lighting::PerVertex, Shadows::None, 512, 40.0f, 0, 1, 700.0f },
+    { "Simple", Lighting::PerPixel, Shadows::HardOnly, 512, 60.0f, 0, 2, 0.0f },
+    { "Good", Lighting::PerPixel, Shadows::HardOnly, 1024, 80.0f, 0, 2, 0.0f },
+    { "Beautiful", Lighting::PerPixel, Shadows::All, 2048, 100.0f, 2, 4, 0.0f },
+    { "Fantastic", Lighting::PerPixel, Shadows::All, 2048, 150.0f, 4, 4, 0.0f },
+    { "Ultra", Lighting::PerPixel, Shadows::All, 4096, 150.0f, 4, 4, 0.0f },
 };
 
 struct Quality {

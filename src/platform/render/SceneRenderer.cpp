@@ -55,6 +55,19 @@ const Shader* ShaderFor(const Material& material, const SceneRenderer::View& vie
     return !wanted.empty() && own->Tag(view.replacementTag) == wanted ? view.replacement : nullptr;
 }
 
+/// Fog start, end and on (1) or off (0). A quality level with a short draw distance draws the fog
+/// in to end before it, so what is left out is never seen to go.
+glm::vec3 FogNow()
+{
+    float start = RenderSettings::fogStartDistance(), end = RenderSettings::fogEndDistance();
+    float reach = QualitySettings::drawDistance();
+    if (reach > 0.0f && end > reach * 0.95f) {
+        end = reach * 0.95f;
+        start = std::min(start, end * 0.5f);
+    }
+    return { start, end, RenderSettings::fog() ? 1.0f : 0.0f };
+}
+
 void Set(const int* locations, int slot, const glm::vec4& value)
 {
     if (locations[slot] >= 0) glUniform4fv(locations[slot], 1, glm::value_ptr(value));
@@ -106,6 +119,7 @@ struct SceneRenderer::Target {
 struct SceneRenderer::Frame {
     glm::vec3 sunDirection { 0.0f, 1.0f, 0.0f }; ///< towards the sun
     glm::vec3 sunColor { 0.0f };
+    bool vertexLit = false; ///< the quality level lights per vertex
     bool shadows = false;
     bool softShadows = false;
     float shadowStrength = 0.0f;
@@ -145,6 +159,12 @@ SceneRenderer::View SceneRenderer::MakeView(const Camera& camera, float aspect)
     View view;
     view.view = camera.worldToCameraMatrix();
     view.projection = camera.ProjectionFor(aspect);
+    float reach = QualitySettings::drawDistance();
+    if (reach > 0.0f && !camera.orthographic && reach < camera.farClipPlane) {
+        float nearPlane = std::max(camera.nearClipPlane, 1e-4f);
+        view.projection = glm::perspectiveLH_NO(glm::radians(std::clamp(camera.fieldOfView, 0.01f, 179.0f)), aspect,
+            nearPlane, std::max(reach, nearPlane + 1e-3f));
+    }
     view.viewProjection = view.projection * view.view;
     view.position = camera.transform().position();
     view.cullingMask = camera.cullingMask;
@@ -189,7 +209,7 @@ void SceneRenderer::Collect(const View& view, std::vector<DrawItem>& opaque, std
             if (!InMask(view.cullingMask, group.layer)) continue;
             BoundingBox bounds = group.mesh->bounds().Transformed(model);
             if (!view.frustum.Intersects(bounds)) continue;
-            batch->VisibleRanges(group, ranges);
+            batch->VisibleRanges(group, view.frustum, ranges);
             for (auto [first, count] : ranges)
                 add(group.mesh.get(), first, count, group.material.get(), model, bounds, true);
         }
@@ -234,7 +254,7 @@ void SceneRenderer::CollectCasters(const Frustum& lightFrustum, uint32_t mask, s
         for (const StaticBatch::Group& group : batch->Groups()) {
             if (!group.castShadows || !InMask(mask, group.layer) || group.material->shader()->Transparent()) continue;
             if (!lightFrustum.Intersects(group.mesh->bounds().Transformed(model))) continue;
-            batch->VisibleRanges(group, ranges);
+            batch->VisibleRanges(group, lightFrustum, ranges);
             for (auto [first, count] : ranges)
                 out.push_back({ group.mesh.get(), first, count, group.material.get(), caster, model, 0.0f, false });
         }
@@ -349,18 +369,20 @@ void SceneRenderer::EnsureSceneTarget(int width, int height, int samples)
 void SceneRenderer::PrepareLights(const Camera& camera, const View& view, float aspect, bool withShadows, Frame& out)
 {
     out = Frame {};
+    out.vertexLit = QualitySettings::lighting() == QualitySettings::Lighting::PerVertex;
+    QualitySettings::Shadows allowed = QualitySettings::shadows();
     Light* sun = Light::Sun();
     if (sun && sun->intensity > 0.0f) {
         out.sunDirection = -sun->transform().forward();
         out.sunColor = glm::vec3(sun->color) * sun->intensity;
         float distance = std::min(QualitySettings::shadowDistance(), camera.farClipPlane);
-        if (withShadows && sun->shadows != Light::Shadows::None && sun->shadowStrength > 0.0f
-            && distance > camera.nearClipPlane) {
+        if (withShadows && allowed != QualitySettings::Shadows::None && sun->shadows != Light::Shadows::None
+            && sun->shadowStrength > 0.0f && distance > camera.nearClipPlane) {
             int resolution = QualitySettings::shadowResolution();
             auto corners = ViewCorners(camera, aspect, camera.nearClipPlane, distance);
             out.shadowFit = ShadowMap::FitToCorners(sun->transform().forward(), corners, resolution);
             out.shadows = true;
-            out.softShadows = sun->shadows == Light::Shadows::Soft;
+            out.softShadows = sun->shadows == Light::Shadows::Soft && allowed == QualitySettings::Shadows::All;
             out.shadowStrength = std::clamp(sun->shadowStrength, 0.0f, 1.0f);
             out.shadowBias
                 = { sun->shadowBias / out.shadowFit.depthRange, sun->shadowNormalBias * out.shadowFit.texelSize };
@@ -445,9 +467,7 @@ void SceneRenderer::UploadFrame(const int* locations, const View& view, const Fr
     const auto& reflection = RenderSettings::customReflection();
     Set(locations, Shader::kReflection, glm::vec2(RenderSettings::reflectionIntensity(), reflection ? 1.0f : 0.0f));
     Set(locations, Shader::kFogColor, RenderSettings::fogColor());
-    Set(locations, Shader::kFog,
-        glm::vec3(
-            RenderSettings::fogStartDistance(), RenderSettings::fogEndDistance(), RenderSettings::fog() ? 1.0f : 0.0f));
+    Set(locations, Shader::kFog, FogNow());
     Set(locations, Shader::kShadowMatrix, lights.shadowFit.textureMatrix);
     Set(locations, Shader::kShadow,
         glm::vec4(lights.shadows ? lights.shadowStrength : 0.0f,
@@ -481,16 +501,17 @@ void SceneRenderer::DrawSky(const View& view, const Frame& lights)
     Set(locations, Shader::kSunDirection, lights.sunDirection);
     Set(locations, Shader::kSunColor, lights.sunColor);
     Set(locations, Shader::kFogColor, RenderSettings::fogColor());
-    Set(locations, Shader::kFog,
-        glm::vec3(
-            RenderSettings::fogStartDistance(), RenderSettings::fogEndDistance(), RenderSettings::fog() ? 1.0f : 0.0f));
-    glDisable(GL_DEPTH_TEST);
+    Set(locations, Shader::kFog, FogNow());
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glBindVertexArray(skyArray);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
 }
 
 void SceneRenderer::DrawItems(const std::vector<DrawItem>& items, const View& view, const Frame& lights)
@@ -519,7 +540,7 @@ void SceneRenderer::DrawItems(const std::vector<DrawItem>& items, const View& vi
         int instances = static_cast<int>(last - first);
         first = last;
         const Material::Packed& values = item.material->packed();
-        const Shader::Program* chosen = item.shader->GetProgram(values.specularHighlightsOff);
+        const Shader::Program* chosen = item.shader->GetProgram(values.specularHighlightsOff, lights.vertexLit);
         if (!chosen) continue;
         if (chosen->id != program) {
             program = chosen->id;
@@ -593,7 +614,6 @@ void SceneRenderer::DrawView(const View& view, const Frame& lights, unsigned fra
     glBindTexture(GL_TEXTURE_CUBE_MAP, cube ? cube : emptyCube);
     glActiveTexture(GL_TEXTURE0 + kUnitShadow);
     glBindTexture(GL_TEXTURE_2D, lights.shadows && shadowMap->Texture() ? shadowMap->Texture() : emptyDepth);
-    if (sky) DrawSky(view, lights);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -604,6 +624,9 @@ void SceneRenderer::DrawView(const View& view, const Frame& lights, unsigned fra
     glFrontFace(mirrored ? GL_CCW : GL_CW);
     glDisable(GL_BLEND);
     DrawItems(opaque, view, lights);
+    // The sky after the opaque objects, at the far plane behind the depth test: only the pixels
+    // nothing covers are shaded, once each.
+    if (sky) DrawSky(view, lights);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -624,6 +647,9 @@ void SceneRenderer::RenderCamera(Camera& camera)
     if (camera.targetTexture) {
         framebuffer = camera.targetTexture->Framebuffer();
         full = { camera.targetTexture->Width(), camera.targetTexture->Height() };
+    } else if (drawingToWindow) {
+        framebuffer = 0;
+        full = { Screen::width(), Screen::height() };
     } else {
         EnsureSceneTarget(Screen::width(), Screen::height(), QualitySettings::antiAliasing());
         framebuffer = scene->DrawFramebuffer();
@@ -686,14 +712,31 @@ void SceneRenderer::RenderFrame(int windowWidth, int windowHeight)
         if (ta != tb) return ta;
         return a->depth < b->depth;
     });
+    // At full size without multisampling the cameras draw straight into the window: no copy of
+    // the picture, and a software rasteriser need not finish one frame before the next is sent.
+    drawingToWindow = !screenDrawn && QualitySettings::antiAliasing() <= 1 && Screen::width() == windowWidth
+        && Screen::height() == windowHeight;
+    if (drawingToWindow) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, windowWidth, windowHeight);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     for (Camera* camera : cameras)
         RenderCamera(*camera);
+    bool drewToWindow = drawingToWindow;
+    drawingToWindow = false;
 
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, windowWidth, windowHeight);
     glDisable(GL_SCISSOR_TEST);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!drewToWindow) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     if (screenDrawn && scene->framebuffer) {
         if (scene->msaaFramebuffer) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, scene->msaaFramebuffer);

@@ -111,6 +111,7 @@ private:
     std::vector<glm::mat4> instanceMatrices;
     uint64_t viewToken = 0;
     bool screenDrawn = false;
+    bool drawingToWindow = false; ///< during RenderFrame: screen cameras draw into the window itself
     Stats stats;
     Stats lastFrame;
 };

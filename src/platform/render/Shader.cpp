@@ -75,10 +75,7 @@ struct Library {
     }
 };
 
-Library& Shaders()
-{
-    return Context::Current().Get<Library>();
-}
+Library& Shaders() { return Context::Current().Get<Library>(); }
 } // namespace
 
 Shader::Shader(std::string name, Model model, int cost, bool transparent, int queue)
@@ -107,10 +104,11 @@ std::string_view Shader::Tag(std::string_view key) const
     return transparent ? "Transparent" : "Opaque";
 }
 
-const Shader::Program* Shader::GetProgram(bool specularHighlightsOff) const
+const Shader::Program* Shader::GetProgram(bool specularHighlightsOff, bool vertexLit) const
 {
     if (!GraphicsDevice::Available()) return nullptr;
-    size_t variant = specularHighlightsOff ? 1 : 0;
+    if (lightingModel == Model::Sky || this == &ShadowCaster()) vertexLit = false;
+    size_t variant = (specularHighlightsOff ? 1 : 0) + (vertexLit ? 2 : 0);
     Program& program = programs[variant];
     if (generations[variant] != GraphicsDevice::Generation()) {
         // Made under a context that is gone (or never made): start afresh.
@@ -120,7 +118,8 @@ const Shader::Program* Shader::GetProgram(bool specularHighlightsOff) const
     }
     if (program.id) return &program;
     if (failed[variant]) return nullptr;
-    std::string header = ShaderSources::Header(static_cast<int>(lightingModel), transparent, specularHighlightsOff);
+    std::string header
+        = ShaderSources::Header(static_cast<int>(lightingModel), transparent, specularHighlightsOff, vertexLit);
     unsigned id = 0;
     if (this == &ShadowCaster())
         id = GraphicsDevice::CompileProgram(

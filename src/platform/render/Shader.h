@@ -82,8 +82,9 @@ public:
     std::string_view Tag(std::string_view key) const;
 
     /// GL: the program for the keyword variant, compiled on first use; null without a
-    /// context or when compilation failed (logged once).
-    const Program* GetProgram(bool specularHighlightsOff) const;
+    /// context or when compilation failed (logged once). `vertexLit`: the variant that lights
+    /// per vertex (the cheap quality levels); the sky and the shadow caster have none.
+    const Program* GetProgram(bool specularHighlightsOff, bool vertexLit = false) const;
 
     Shader(std::string name, Model model, int cost, bool transparent, int queue);
 
@@ -93,9 +94,10 @@ private:
     int cost;
     bool transparent;
     int queue;
-    mutable std::array<Program, 2> programs {};
-    mutable std::array<uint32_t, 2> generations {};
-    mutable std::array<bool, 2> failed {};
+    static constexpr size_t kVariants = 4; ///< highlights off × lit per vertex
+    mutable std::array<Program, kVariants> programs {};
+    mutable std::array<uint32_t, kVariants> generations {};
+    mutable std::array<bool, kVariants> failed {};
 };
 
 } // namespace engine

@@ -17,13 +17,54 @@ out vec3 v_World;
 out vec3 v_Normal;
 out vec2 v_UV;
 out vec4 v_Color;
+#ifdef VERTEX_LIT
+uniform vec3 u_CameraPos;
+uniform vec3 u_SunDirection;
+uniform vec3 u_SunColor;
+uniform vec3 u_Fog;
+uniform mediump int u_SpotCount; // the precision the pixel stage gives it
+uniform vec4 u_SpotPosition[4];
+uniform vec4 u_SpotDirection[4];
+uniform vec4 u_SpotColor[4];
+out vec3 v_Light; // sun and spot lights falling on the surface, without the ambient
+out float v_Visible; // 1 clear of fog, 0 wholly in it
+#endif
 void main()
 {
     vec4 world = a_Model * vec4(a_Position, 1.0);
     v_World = world.xyz;
-    v_Normal = normalize(transpose(inverse(mat3(a_Model))) * a_Normal);
+    // The inverse transpose up to scale is the cofactor matrix: three cross products instead of
+    // an inverse for every vertex. A mirroring model (negative determinant) turns it round.
+    mat3 m = mat3(a_Model);
+    mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    v_Normal = normalize(cofactor * a_Normal) * sign(dot(m[0], cofactor[0]));
     v_UV = a_UV;
     v_Color = a_Color;
+#ifdef VERTEX_LIT
+    // Lambert at the corners, shaded across the face: the pixels only look the result up.
+    // Back faces are culled, so the normal needs no turning.
+    vec3 n = v_Normal;
+    vec3 light = vec3(0.0);
+#if MODEL != 4
+    light = u_SunColor * max(dot(n, u_SunDirection), 0.0);
+#endif
+#if MODEL != 3 && MODEL != 4
+    // The nearest spot light is left to the pixel stage.
+    for (int i = 1; i < 4; ++i) {
+        if (i >= u_SpotCount) break;
+        vec3 toLight = u_SpotPosition[i].xyz - v_World;
+        float d = length(toLight);
+        vec3 l = toLight / max(d, 1e-4);
+        float range = u_SpotPosition[i].w;
+        float falloff = clamp(1.0 - (d * d) / (range * range), 0.0, 1.0);
+        float cone = smoothstep(u_SpotDirection[i].w, u_SpotColor[i].w, dot(-l, u_SpotDirection[i].xyz));
+        light += u_SpotColor[i].rgb * (falloff * falloff * cone * max(dot(n, l), 0.0));
+    }
+#endif
+    v_Light = light;
+    float d = distance(v_World, u_CameraPos);
+    v_Visible = u_Fog.z > 0.5 ? clamp((u_Fog.y - d) / max(u_Fog.y - u_Fog.x, 1e-3), 0.0, 1.0) : 1.0;
+#endif
     gl_Position = u_ViewProj * world;
 }
 )";
@@ -72,12 +113,19 @@ uniform int u_SpotCount;
 uniform vec4 u_SpotPosition[4]; // xyz, range
 uniform vec4 u_SpotDirection[4]; // xyz, cosine of the outer half angle
 uniform vec4 u_SpotColor[4]; // colour times intensity, cosine of the inner half angle
+#ifdef VERTEX_LIT
+in vec3 v_Light;
+in float v_Visible;
+#endif
 
 const float kPi = 3.14159265;
 
 float SunShadow(vec3 world, vec3 normal)
 {
     if (u_Shadow.x <= 0.0) return 1.0;
+    // Past the shadow distance the fade below gives exactly 1: no need to look the map up.
+    float away = distance(world, u_CameraPos);
+    if (away >= u_Shadow.w) return 1.0;
     vec4 projected = u_ShadowMatrix * vec4(world + normal * u_ShadowBias.y, 1.0);
     vec3 coord = projected.xyz / projected.w;
     if (coord.x <= 0.0 || coord.x >= 1.0 || coord.y <= 0.0 || coord.y >= 1.0 || coord.z >= 1.0) return 1.0;
@@ -96,7 +144,7 @@ float SunShadow(vec3 world, vec3 normal)
         lit = texture(u_ShadowMap, coord);
     }
 #endif
-    float fade = clamp((distance(world, u_CameraPos) - u_Shadow.w * 0.85) / (u_Shadow.w * 0.15), 0.0, 1.0);
+    float fade = clamp((away - u_Shadow.w * 0.85) / (u_Shadow.w * 0.15), 0.0, 1.0);
     return mix(1.0, mix(1.0, lit, u_Shadow.x), 1.0 - fade);
 }
 
@@ -131,6 +179,41 @@ void main()
     vec3 color;
 #if MODEL == 4
     color = albedo;
+#elif defined(VERTEX_LIT)
+    // Without an occlusion map the main texture's brightness stands in for it, so darker
+    // texels read as crevices.
+    float occlusionSample = u_MapFlags.y > 0.5 ? texture(_OcclusionMap, v_UV * _MainTex_ST.xy + _MainTex_ST.zw).g
+                                               : dot(texel.rgb, vec3(0.299, 0.587, 0.114));
+    float occlusion = mix(1.0, occlusionSample, clamp(_OcclusionStrength, 0.0, 1.0));
+#if MODEL == 0
+    float reflectivity = mix(0.04, 1.0, _Metallic);
+    vec3 specular = mix(vec3(0.04), albedo, _Metallic);
+#elif MODEL == 1
+    vec3 specular = _SpecColor.rgb;
+    float reflectivity = max(specular.r, max(specular.g, specular.b));
+#else
+    vec3 specular = vec3(0.0);
+    float reflectivity = 0.0;
+#endif
+    vec3 light = v_Light;
+#if MODEL != 3
+    if (u_SpotCount > 0) {
+        // The nearest spot light (at night the truck's own headlights) per pixel, Lambert only:
+        // lit at the corners its pool would vanish on a big face of ground.
+        vec3 toLight = u_SpotPosition[0].xyz - v_World;
+        float d = length(toLight);
+        vec3 l = toLight / max(d, 1e-4);
+        float range = u_SpotPosition[0].w;
+        float falloff = clamp(1.0 - (d * d) / (range * range), 0.0, 1.0);
+        float cone = smoothstep(u_SpotDirection[0].w, u_SpotColor[0].w, dot(-l, u_SpotDirection[0].xyz));
+        light += u_SpotColor[0].rgb * (falloff * falloff * cone * max(dot(normalize(v_Normal), l), 0.0));
+    }
+#endif
+    // No highlights and no reflection map: the surroundings a shiny surface would mirror are
+    // taken as the ambient colour, so metal keeps its weight.
+    color = albedo * (1.0 - reflectivity) * (light + u_Ambient * occlusion)
+        + u_Ambient * specular * u_Reflection.x * occlusion;
+    color += albedo * _EmisColor.rgb + _EmissionColor.rgb;
 #else
     vec3 n = normalize(v_Normal);
     if (!gl_FrontFacing) n = -n;
@@ -181,11 +264,15 @@ void main()
     // The cab interior follows the light outside through _EmisColor.
     color += albedo * _EmisColor.rgb + _EmissionColor.rgb;
 #endif
+#ifdef VERTEX_LIT
+    color = mix(u_FogColor.rgb, color, v_Visible);
+#else
     if (u_Fog.z > 0.5) {
         float d = distance(v_World, u_CameraPos);
         float visible = clamp((u_Fog.y - d) / max(u_Fog.y - u_Fog.x, 1e-3), 0.0, 1.0);
         color = mix(u_FogColor.rgb, color, visible);
     }
+#endif
 #ifdef TRANSPARENT
     o_Color = vec4(color, base.a);
 #else
@@ -259,9 +346,10 @@ void main() { }
 )";
 }
 
-std::string ShaderSources::Header(int model, bool transparent, bool specularHighlightsOff)
+std::string ShaderSources::Header(int model, bool transparent, bool specularHighlightsOff, bool vertexLit)
 {
     std::string header = fmt::format("#version 300 es\n#define MODEL {}\n", model);
+    if (vertexLit) header += "#define VERTEX_LIT 1\n";
     if (transparent) header += "#define TRANSPARENT 1\n";
     if (specularHighlightsOff) header += "#define SPECULARHIGHLIGHTS_OFF 1\n";
     return header;

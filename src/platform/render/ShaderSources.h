@@ -5,7 +5,7 @@
 namespace engine {
 
 /// The GLSL ES 3.00 text of the engine's programs. Each is compiled with a few #defines in
-/// front (MODEL, TRANSPARENT, SPECULARHIGHLIGHTS_OFF) to make the named shaders.
+/// front (MODEL, TRANSPARENT, SPECULARHIGHLIGHTS_OFF, VERTEX_LIT) to make the named shaders.
 class ShaderSources {
 public:
     static const char* LitVertex();
@@ -16,8 +16,9 @@ public:
     static const char* SkyFragment();
     static const char* ShadowVertex();
     static const char* ShadowFragment();
-    /// "#version 300 es" and the defines.
-    static std::string Header(int model, bool transparent, bool specularHighlightsOff);
+    /// "#version 300 es" and the defines. `vertexLit`: the lighting is worked out per vertex
+    /// (sun and spot lights, Lambert only, fog), for the cheap quality levels.
+    static std::string Header(int model, bool transparent, bool specularHighlightsOff, bool vertexLit = false);
 };
 
 } // namespace engine

@@ -87,10 +87,12 @@ void StaticBatch::Combine()
             part.firstIndex = static_cast<uint32_t>(group.mesh->indices.size());
             group.mesh->Append(*mesh, matrix, source.firstIndex, source.indexCount);
             part.indexCount = static_cast<uint32_t>(group.mesh->indices.size()) - part.firstIndex;
+            part.bounds = mesh->bounds().Transformed(matrix);
             group.parts.push_back(part);
         }
         renderer->SetBatch(this, std::move(merged));
     }
+    worldBounds.clear();
 }
 
 size_t StaticBatch::MergedCount() const
@@ -105,6 +107,37 @@ void StaticBatch::VisibleRanges(const Group& group, std::vector<std::pair<uint32
 {
     ranges.clear();
     for (const Part& part : group.parts) {
+        MeshRenderer* renderer = part.renderer.get();
+        if (!renderer || !renderer->isActiveAndEnabled() || !renderer->CoveredByBatch(part.slot)) continue;
+        if (!ranges.empty() && ranges.back().first + ranges.back().second == part.firstIndex)
+            ranges.back().second += part.indexCount;
+        else
+            ranges.emplace_back(part.firstIndex, part.indexCount);
+    }
+}
+
+void StaticBatch::UpdateWorldBounds() const
+{
+    const glm::mat4& model = transform().localToWorld();
+    if (worldBounds.size() == groups.size() && model == worldBoundsFor) return;
+    worldBoundsFor = model;
+    worldBounds.assign(groups.size(), {});
+    for (size_t g = 0; g < groups.size(); ++g)
+        for (const Part& part : groups[g].parts)
+            worldBounds[g].push_back(part.bounds.Transformed(model));
+}
+
+void StaticBatch::VisibleRanges(
+    const Group& group, const Frustum& frustum, std::vector<std::pair<uint32_t, uint32_t>>& ranges) const
+{
+    ranges.clear();
+    UpdateWorldBounds();
+    size_t index = static_cast<size_t>(&group - groups.data());
+    if (index >= groups.size()) return;
+    const std::vector<BoundingBox>& bounds = worldBounds[index];
+    for (size_t i = 0; i < group.parts.size(); ++i) {
+        const Part& part = group.parts[i];
+        if (!frustum.Intersects(bounds[i])) continue;
         MeshRenderer* renderer = part.renderer.get();
         if (!renderer || !renderer->isActiveAndEnabled() || !renderer->CoveredByBatch(part.slot)) continue;
         if (!ranges.empty() && ranges.back().first + ranges.back().second == part.firstIndex)

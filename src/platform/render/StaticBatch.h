@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/render/BoundingBox.h"
+#include "platform/render/Frustum.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/ObjRef.h"
 
@@ -25,6 +26,7 @@ public:
         size_t slot = 0;
         uint32_t firstIndex = 0;
         uint32_t indexCount = 0;
+        BoundingBox bounds; ///< in the batch root's own space
     };
     struct Group {
         std::shared_ptr<Material> material;
@@ -49,11 +51,20 @@ public:
     /// Index ranges of `group` to draw now: the parts whose renderer is active, enabled and
     /// still uses the group's material, with neighbouring ranges joined.
     void VisibleRanges(const Group& group, std::vector<std::pair<uint32_t, uint32_t>>& ranges) const;
+    /// The same, leaving out the parts wholly outside `frustum` (world space): a section's
+    /// merged mesh reaches far beyond a view, and every vertex sent costs as much as a drawn one.
+    void VisibleRanges(
+        const Group& group, const Frustum& frustum, std::vector<std::pair<uint32_t, uint32_t>>& ranges) const;
 
     static const std::vector<StaticBatch*>& Active();
 
 private:
+    /// The parts' bounds in world space, made again when the batch root has moved.
+    void UpdateWorldBounds() const;
+
     std::vector<Group> groups;
+    mutable std::vector<std::vector<BoundingBox>> worldBounds; ///< per group, per part
+    mutable glm::mat4 worldBoundsFor { 0.0f };
     int listSlot = -1;
 };
 

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "platform/context/Context.h"
 #include "platform/render/Shader.h"
 #include "platform/render/Texture.h"
 
@@ -85,8 +87,14 @@ WorldMaterials MakeAll()
 
 const WorldMaterials& WorldMaterials::Get()
 {
-    static const WorldMaterials materials = MakeAll();
-    return materials;
+    // One set per engine context: the materials hold that context's shaders and are registered
+    // in it. Kept for the process, a second run drew with the first run's freed shaders.
+    struct Made {
+        std::optional<WorldMaterials> materials;
+    };
+    Made& made = engine::Context::Current().Get<Made>();
+    if (!made.materials) made.materials = MakeAll();
+    return *made.materials;
 }
 
 } // namespace game

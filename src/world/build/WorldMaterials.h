@@ -12,7 +12,8 @@ namespace game {
 /// keeps the merged meshes to one draw call per kind per chunk.
 class WorldMaterials {
 public:
-    /// The materials, made on first use and shared by every world built afterwards.
+    /// The materials, made on first use in the current engine context and shared by every world
+    /// built in it afterwards.
     static const WorldMaterials& Get();
 
     std::shared_ptr<engine::Material> terrain; ///< grass, earth and rock by vertex colour

@@ -32,6 +32,40 @@ TEST_F(QualitySettingsTest, SevenLevelsGrowInShadowDetailAndAntiAliasing)
     EXPECT_LT(low.shadowDistance, high.shadowDistance);
 }
 
+TEST_F(QualitySettingsTest, CheapLevelsSpareThePixelsAndTheBestKeepEverything)
+{
+    using Lighting = QualitySettings::Lighting;
+    using Shadows = QualitySettings::Shadows;
+    struct Case {
+        int level;
+        Lighting lighting;
+        Shadows shadows;
+        bool limitedReach; ///< a draw distance short of the camera's
+    };
+    const Case cases[] = {
+        // level  lighting              shadows             limited reach
+        { 0, Lighting::PerVertex, Shadows::None, true }, // Low: no shadow pass at all
+        { 1, Lighting::PerVertex, Shadows::None, true }, { 2, Lighting::PerPixel, Shadows::HardOnly, false },
+        { 3, Lighting::PerPixel, Shadows::HardOnly, false }, // Medium: one hard-edged map
+        { 4, Lighting::PerPixel, Shadows::All, false }, { 5, Lighting::PerPixel, Shadows::All, false },
+        { 6, Lighting::PerPixel, Shadows::All, false }, // High
+    };
+    for (const Case& c : cases) {
+        const auto& level = QualitySettings::LevelAt(c.level);
+        EXPECT_EQ(level.lighting, c.lighting) << c.level;
+        EXPECT_EQ(level.shadows, c.shadows) << c.level;
+        EXPECT_EQ(level.drawDistance > 0.0f, c.limitedReach) << c.level;
+    }
+    for (int level = 1; level < QualitySettings::kLevelCount; ++level) {
+        const auto& lower = QualitySettings::LevelAt(level - 1);
+        const auto& higher = QualitySettings::LevelAt(level);
+        EXPECT_GE(static_cast<int>(higher.shadows), static_cast<int>(lower.shadows)) << level;
+        if (higher.drawDistance > 0.0f) {
+            EXPECT_GE(higher.drawDistance, lower.drawDistance) << level;
+        }
+    }
+}
+
 TEST_F(QualitySettingsTest, SettingALevelChangesWhatTheRendererReads)
 {
     struct Case {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/render/Cubemap.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderTestScene.h"
@@ -112,6 +114,26 @@ TEST_F(SceneRendererTest, AReplacementShaderDrawsOnlyMatchingObjects)
     EXPECT_EQ(transparent.size(), 2u);
 }
 
+TEST_F(SceneRendererTest, ACheapLevelDrawsLessFarThanTheCameraSees)
+{
+    Build(R"([{"name": "Distant", "position": [0, 0, 800], "components": [{"type": "MeshRenderer",
+      "shape": {"kind": "box", "size": [20, 20, 20]}, "materials": ["R/Opaque"]}]}])");
+    roots.push_back(scene->Find("Distant"));
+    camera->farClipPlane = 1500.0f;
+    struct Case {
+        int level;
+        bool drawn;
+    };
+    const Case cases[] = { { 0, false }, { 1, false }, { 3, true }, { 6, true } };
+    for (const Case& c : cases) {
+        engine::QualitySettings::SetQualityLevel(c.level);
+        Collect();
+        auto names = Names(opaque);
+        EXPECT_EQ(std::find(names.begin(), names.end(), "Distant") != names.end(), c.drawn) << c.level;
+        EXPECT_NE(std::find(names.begin(), names.end(), "Ahead"), names.end()) << c.level;
+    }
+}
+
 TEST_F(SceneRendererTest, RenderersKeepTheirStateWithoutAContext)
 {
     EXPECT_EQ(SceneRenderer::Current(), nullptr);
@@ -180,6 +202,47 @@ TEST_F(SceneRendererDrawTest, TheFirstFrameDrawsShadowsAndObjectsWithoutErrors)
     EXPECT_EQ(Read(160, 10), glm::ivec4(0, 255, 0, 255)) << "ground at the bottom";
     EXPECT_EQ(Read(160, 175), glm::ivec4(0, 0, 255, 255)) << "background at the top";
     EXPECT_GT(renderer->LastFrame().shadowCasters, 0);
+}
+
+TEST_F(SceneRendererDrawTest, EveryLevelLightsTheSceneAlikeAndOnlyTheCheapestSkipsShadows)
+{
+    Build(R"([
+      {"name": "Camera", "position": [0, 3, -8], "rotation": [15, 0, 0], "components": [{"type": "Camera",
+        "clearFlags": 1, "backgroundColor": [0, 0, 1, 1]}]},
+      {"name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "Light", "shadows": 2, "intensity": 0.8}]},
+      {"name": "Ground", "components": [{"type": "MeshRenderer", "shape": {"kind": "plane", "size": [40, 1, 40]},
+        "materials": [{"shader": "Legacy Shaders/Diffuse", "colors": {"_Color": [0.6, 0.6, 0.6, 1]}}]}]},
+      {"name": "Box", "position": [0, 0.5, 1], "components": [{"type": "MeshRenderer", "shape": {"kind": "box"},
+        "materials": [{"shader": "Standard", "colors": {"_Color": [0.8, 0.1, 0.1, 1]}}]}]},
+      {"name": "Headlight", "position": [0, 2, -4], "rotation": [30, 0, 0], "components": [{"type": "Light",
+        "lightType": 1, "range": 20, "spotAngle": 60, "intensity": 0.5}]}
+    ])");
+    struct Case {
+        int level;
+        bool shadowPass;
+    };
+    const Case cases[] = {
+        // level  shadow pass
+        { 0, false }, // Low: lit per vertex
+        { 3, true }, // Medium
+        { 6, true }, // High
+    };
+    // A flat lit ground reads the same whether it is lit per vertex or per pixel; the corner
+    // is out of the box's shadow.
+    glm::ivec4 reference { -1 };
+    for (const Case& c : cases) {
+        engine::QualitySettings::SetQualityLevel(c.level);
+        Frame();
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glm::ivec4 ground = Read(20, 10);
+        EXPECT_GT(ground.g, 40) << "the ground is lit at level " << c.level;
+        EXPECT_NEAR(ground.r, ground.g, 12) << "a grey ground stays grey at level " << c.level;
+        if (reference.x < 0) reference = ground;
+        EXPECT_NEAR(ground.g, reference.g, 12) << c.level;
+        glm::ivec4 box = Read(window->Width() / 2, window->Height() / 2);
+        EXPECT_GT(box.r, 2 * box.g) << "the red box is red at level " << c.level;
+        EXPECT_EQ(renderer->LastFrame().shadowCasters > 0, c.shadowPass) << c.level;
+    }
 }
 
 TEST_F(SceneRendererDrawTest, ACameraWithATargetTextureDrawsIntoIt)

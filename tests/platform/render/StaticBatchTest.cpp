@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "platform/render/Camera.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
@@ -88,6 +90,42 @@ TEST_F(StaticBatchTest, AMergedObjectGivenAnotherMaterialIsDrawnOnItsOwn)
     for (const auto& item : opaque)
         drawnAlone |= item.material == other.get() && item.mesh == wall->mesh().get();
     EXPECT_TRUE(drawnAlone);
+}
+
+TEST_F(StaticBatchTest, PartsOutsideAViewAreLeftOutOfTheMergedDraw)
+{
+    const auto& bricks = batch->Groups()[0].material->name == "T/Brick" ? batch->Groups()[0] : batch->Groups()[1];
+    uint32_t perWall = bricks.parts[0].indexCount;
+    struct Case {
+        float x; ///< where a 4 m wide view along +z looks
+        float halfWidth;
+        size_t ranges;
+        uint32_t indices;
+    };
+    const Case cases[] = {
+        // x    half  ranges  indices
+        { -6.0f, 1.5f, 1, perWall }, // Wall1 alone
+        { -4.0f, 1.5f, 1, 2 * perWall }, // Wall1 and Wall2, neighbours in the mesh: one range
+        { 2.0f, 0.5f, 0, 0 }, // only the grass
+        { 0.0f, 20.0f, 1, 3 * perWall }, // the whole section
+    };
+    std::vector<std::pair<uint32_t, uint32_t>> ranges;
+    for (const Case& c : cases) {
+        glm::mat4 view = glm::lookAtLH(glm::vec3(c.x, 1.0f, -20.0f), glm::vec3(c.x, 1.0f, 0.0f), glm::vec3(0, 1, 0));
+        glm::mat4 projection = glm::orthoLH_NO(-c.halfWidth, c.halfWidth, -2.0f, 2.0f, 0.1f, 100.0f);
+        batch->VisibleRanges(bricks, engine::Frustum(projection * view), ranges);
+        uint32_t indices = 0;
+        for (auto [first, count] : ranges)
+            indices += count;
+        EXPECT_EQ(ranges.size(), c.ranges) << c.x;
+        EXPECT_EQ(indices, c.indices) << c.x;
+    }
+    // A part switched off stays out whatever the view.
+    roots[1]->Find("Wall1")->SetActive(false);
+    glm::mat4 view = glm::lookAtLH(glm::vec3(-6, 1, -20), glm::vec3(-6, 1, 0), glm::vec3(0, 1, 0));
+    batch->VisibleRanges(
+        bricks, engine::Frustum(glm::orthoLH_NO(-1.5f, 1.5f, -2.0f, 2.0f, 0.1f, 100.0f) * view), ranges);
+    EXPECT_TRUE(ranges.empty());
 }
 
 TEST_F(StaticBatchTest, ASwitchedOffSectionDrawsNothingOfItsOwn)
