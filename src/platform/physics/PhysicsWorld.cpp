@@ -21,6 +21,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsAction.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/ShapeBuilder.h"
 #include "platform/physics/ShapeFactory.h"
 #include "platform/scene/GameObject.h"
 
@@ -101,14 +102,12 @@ private:
     PhysicsWorld& world;
 };
 
-PhysicsWorld& PhysicsWorld::Instance()
-{
-    return Context::Current().Get<PhysicsWorld>();
-}
+PhysicsWorld& PhysicsWorld::Instance() { return Context::Current().Get<PhysicsWorld>(); }
 
 PhysicsWorld::PhysicsWorld()
     : hooks(std::make_unique<Hooks>(*this))
     , filter(std::make_unique<CollisionFilter>(matrix))
+    , shapeBuilder(std::make_unique<ShapeBuilder>())
 {
     // Pairs average their friction instead of multiplying it: two surfaces of 0.6 grip at 0.6.
     gCalculateCombinedFrictionCallback = &AverageFriction;
@@ -244,6 +243,9 @@ void PhysicsWorld::AddCollider(Collider& component)
     assert(!InSubstep() && "Colliders cannot be added inside a physics substep; do it from a component step.");
     RenewIfEmpty();
     component.native = AddOwned(colliders, std::make_unique<NativeCollider>(component));
+    // The shape is made now, while the scene loads (a mesh's tree on a worker), not on the
+    // first physics step.
+    component.native->BuildShape(shapeBuilder.get());
 }
 
 void PhysicsWorld::RemoveCollider(Collider& component)
@@ -402,28 +404,36 @@ void PhysicsWorld::SyncColliders()
     for (auto& owned : colliders) {
         NativeCollider& collider = *owned;
         Collider& component = collider.component;
+        collider.FinishShape();
         collider.layer = component.gameObject().Layer();
 
         NativeBody* owner = collider.body;
-        uint64_t chain = ChainKey(component.transform());
-        if (chain != collider.chainKey) {
-            Rigidbody* found = FindOwnerBody(component);
-            owner = found ? found->native : nullptr;
-            collider.chainKey = chain;
+        // Most colliders of a map never move: their transforms' change counts say so without
+        // walking their parents or reading their matrices.
+        const Transform& transform = component.transform();
+        bool looked = transform.ChangeCount() == collider.seenChanges && collider.chainKey != 0;
+        if (!looked) {
+            uint64_t chain = ChainKey(transform);
+            if (chain != collider.chainKey) {
+                Rigidbody* found = FindOwnerBody(component);
+                owner = found ? found->native : nullptr;
+                collider.chainKey = chain;
+            }
         }
-        // A static collider's world matrix stays the same object to object until someone moves
-        // it: comparing it skips the rest for the thousands of colliders of a map.
-        const glm::mat4& world = component.transform().localToWorld();
-        bool moved = world != collider.lastWorld;
+        bool moved = false;
+        if (!looked) {
+            const glm::mat4& world = transform.localToWorld();
+            moved = world != collider.lastWorld;
+            collider.lastWorld = world;
+            collider.seenChanges = transform.ChangeCount();
+        }
         bool outdated = !collider.shapeBuilt || collider.ShapeChanged() || (moved && collider.ScaleChanged());
         if (owner != collider.body || outdated || (collider.shape && !collider.attached)) {
             Detach(collider);
             if (outdated) collider.BuildShape();
             Attach(collider, owner);
-            collider.lastWorld = world;
             continue;
         }
-        collider.lastWorld = world;
         if (!collider.shape || !moved) continue;
         if (!collider.body) {
             if (!collider.trigger) WakeAround(*collider.object);
@@ -643,17 +653,20 @@ void PhysicsWorld::Deliver(const TriggerTracker::Changes& changes, const std::ve
 {
     using Report = ReportDispatcher::TriggerReport;
     for (const auto& overlap : changes.exits)
-        if (Collider* trigger = overlap.trigger.get(); trigger && overlap.other)
-            reports.Trigger(Report::Exit, *trigger, *overlap.other.get());
+        if (Collider* trigger = ReportDispatcher::Live(overlap.trigger), *other = ReportDispatcher::Live(overlap.other);
+            trigger && other)
+            reports.Trigger(Report::Exit, *trigger, *other);
     // A report may have ended an overlap that is still waiting for its own report.
     for (const auto& overlap : changes.enters)
-        if (Collider* trigger = overlap.trigger.get(); trigger && overlap.other && triggers.IsCurrent(overlap.pair)) {
+        if (Collider* trigger = ReportDispatcher::Live(overlap.trigger), *other = ReportDispatcher::Live(overlap.other);
+            trigger && other && triggers.IsCurrent(overlap.pair)) {
             triggers.Announce(overlap.pair);
-            reports.Trigger(Report::Enter, *trigger, *overlap.other.get());
+            reports.Trigger(Report::Enter, *trigger, *other);
         }
     for (const auto& overlap : changes.stays)
-        if (Collider* trigger = overlap.trigger.get(); trigger && overlap.other && triggers.IsAnnounced(overlap.pair))
-            reports.Trigger(Report::Stay, *trigger, *overlap.other.get());
+        if (Collider* trigger = ReportDispatcher::Live(overlap.trigger), *other = ReportDispatcher::Live(overlap.other);
+            trigger && other && triggers.IsAnnounced(overlap.pair))
+            reports.Trigger(Report::Stay, *trigger, *other);
     for (const auto& begin : begins)
         reports.ContactBegin(begin);
 }
@@ -661,9 +674,10 @@ void PhysicsWorld::Deliver(const TriggerTracker::Changes& changes, const std::ve
 void PhysicsWorld::DeliverExits(const std::vector<TriggerTracker::Overlap>& ended)
 {
     for (const auto& overlap : ended) {
-        Collider* trigger = overlap.trigger.get();
-        if (overlap.announced && trigger && overlap.other)
-            reports.Trigger(ReportDispatcher::TriggerReport::Exit, *trigger, *overlap.other.get());
+        Collider* trigger = ReportDispatcher::Live(overlap.trigger);
+        Collider* other = ReportDispatcher::Live(overlap.other);
+        if (overlap.announced && trigger && other)
+            reports.Trigger(ReportDispatcher::TriggerReport::Exit, *trigger, *other);
     }
 }
 

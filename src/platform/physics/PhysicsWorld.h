@@ -33,6 +33,7 @@ class NativeJoint;
 class OverlapTester;
 class PhysicsAction;
 class Rigidbody;
+class ShapeBuilder;
 
 /// The one physics world of the program, on Bullet. The physics subsystem steps it once per
 /// fixed step; tests step it themselves. A step: the scene's changes go in (moved transforms,
@@ -123,6 +124,7 @@ private:
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<DynamicsWorld> dynamics;
     std::unique_ptr<OverlapTester> tester;
+    std::unique_ptr<ShapeBuilder> shapeBuilder; ///< outlives the colliders, whose shapes it builds
 
     std::vector<std::unique_ptr<NativeBody>> bodies;
     std::vector<std::unique_ptr<NativeCollider>> colliders;
