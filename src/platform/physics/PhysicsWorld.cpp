@@ -30,9 +30,13 @@ namespace engine {
 namespace {
 
 // A body's children may wobble by rounding as the body moves; only a real move rebuilds it.
+// Far from the origin a float placement rounds to more than the near tolerance (half a
+// millimetre at 6 km), so there the tolerance grows with the distance: four times the rounding.
 constexpr float kChildMoveTolerance = 1e-4f;
+constexpr float kChildMoveRelative = 1e-6f;
 constexpr float kChildTurnTolerance = 1e-6f;
 constexpr float kLongestRay = 100000.0f;
+constexpr float kBoxPrediction = 0.5f;
 
 btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b)
 {
@@ -49,9 +53,12 @@ uint64_t ChainKey(const Transform& transform)
     return key;
 }
 
-bool SamePose(const btTransform& a, const btTransform& b)
+/// Whether two placements of a child in its body's frame are the same but for the rounding of a
+/// body `away` metres from the origin.
+bool SamePose(const btTransform& a, const btTransform& b, float away)
 {
-    if ((a.getOrigin() - b.getOrigin()).length2() > kChildMoveTolerance * kChildMoveTolerance) return false;
+    float tolerance = std::max(kChildMoveTolerance, kChildMoveRelative * away);
+    if ((a.getOrigin() - b.getOrigin()).length2() > tolerance * tolerance) return false;
     return std::abs(std::abs(a.getRotation().dot(b.getRotation())) - 1.0f) <= kChildTurnTolerance;
 }
 
@@ -123,7 +130,11 @@ void PhysicsWorld::CreateBulletWorld()
     dispatcher.reset();
     configuration = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<FilteringDispatcher>(configuration.get(), *filter);
-    broadphase = std::make_unique<btDbvtBroadphase>();
+    auto tree = std::make_unique<btDbvtBroadphase>();
+    // A moving box is given room ahead of it in the tree (half its size along its motion), so
+    // that a car or its 34 m sensor looks for new neighbours every few steps, not every substep.
+    tree->setVelocityPrediction(kBoxPrediction);
+    broadphase = std::move(tree);
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
     dynamics = std::make_unique<DynamicsWorld>(
@@ -441,8 +452,10 @@ void PhysicsWorld::SyncColliders()
             dynamics->updateSingleAabb(collider.object.get());
             if (!collider.trigger) WakeAround(*collider.object);
         } else if (collider.builtDesc.kind != ShapeDesc::Kind::Mesh) {
-            btTransform local = collider.body->SceneFrame().inverse() * collider.ScenePose();
-            if (!SamePose(local, collider.local)) {
+            btTransform frame = collider.body->SceneFrame();
+            btTransform local = frame.inverse() * collider.ScenePose();
+            btVector3 origin = frame.getOrigin().absolute();
+            if (!SamePose(local, collider.local, origin[origin.maxAxis()])) {
                 collider.local = local;
                 if (!collider.trigger) collider.body->dirty = true;
             }

@@ -34,8 +34,10 @@ public:
     float spawnRadius = 250.0f; ///< metres around the spawner where traffic drives
     float minSpawnDistance = 70.0f; ///< metres: vehicles never appear nearer than this
     float interval = 0.5f; ///< seconds of game time between passes
-    /// Layers the vehicles' sensors never meet: the static world, which no truck is part of.
-    std::vector<std::string> sensorIgnores { "Road", "World", "Props", "Buildings", "Tree", "FarPlane" };
+    /// Layers the vehicles' sensors never meet: the static world, which no truck is part of, and
+    /// the trigger volumes (city zones, job points; a rig's own coupling volumes lie within its
+    /// body, which the sensors see).
+    std::vector<std::string> sensorIgnores { "Road", "World", "Props", "Buildings", "Tree", "FarPlane", "Trigger" };
     ObjRef<GameObject> container; ///< where the vehicles live; none: "TrafficCarsContainer", made when missing
     int32_t created = 0; ///< vehicles made so far
     int32_t recycled = 0; ///< times a vehicle was moved to a new place
