@@ -193,7 +193,7 @@ BENCHMARK(BM_TrafficWorldFrame)
 
 void BM_HeadlessFirstFrames(benchmark::State& state)
 {
-    std::vector<double> firsts, seconds, ratios;
+    std::vector<double> firsts, seconds, ratios, worstFrames;
     for (auto _ : state) {
         TemporaryFolder data;
         std::vector<double> frames;
@@ -216,7 +216,9 @@ void BM_HeadlessFirstFrames(benchmark::State& state)
         std::vector<double> later(frames.begin() + 1, frames.end());
         std::nth_element(later.begin(), later.begin() + later.size() / 2, later.end());
         double median = later[later.size() / 2];
-        double worst = *std::max_element(frames.begin() + 1, frames.end());
+        auto worstAt = std::max_element(frames.begin() + 1, frames.end());
+        double worst = *worstAt;
+        worstFrames.push_back(static_cast<double>(worstAt - frames.begin() + 1));
         firsts.push_back(frames[0]);
         seconds.push_back(frames[1]);
         ratios.push_back(worst / median);
@@ -232,10 +234,11 @@ void BM_HeadlessFirstFrames(benchmark::State& state)
     state.counters["firstSeconds"] = first;
     state.counters["secondSeconds"] = second;
     state.counters["worstOverMedian"] = ratio;
+    state.counters["worstFrame"] = median(worstFrames);
     std::printf("simulation: headless first frame %.3f s (target %.1f s)%s, second frame %.1f ms, worst frame of "
-                "the first 10 s %.1f times the median (target 2)%s\n",
-        first, kFirstFrameTarget, first <= kFirstFrameTarget ? "" : "  ** over target **", 1000.0 * second, ratio,
-        ratio <= 2.0 ? "" : "  ** over target **");
+                "the first 10 s (frame %.0f) %.1f times the median (target 2)%s\n",
+        first, kFirstFrameTarget, first <= kFirstFrameTarget ? "" : "  ** over target **", 1000.0 * second,
+        median(worstFrames), ratio, ratio <= 2.0 ? "" : "  ** over target **");
 }
 BENCHMARK(BM_HeadlessFirstFrames)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 

@@ -257,6 +257,7 @@ void PhysicsWorld::AddCollider(Collider& component)
     // The shape is made now, while the scene loads (a mesh's tree on a worker), not on the
     // first physics step.
     component.native->BuildShape(shapeBuilder.get());
+    shapesPending = shapesPending || component.native->ShapePending();
 }
 
 void PhysicsWorld::RemoveCollider(Collider& component)
@@ -564,6 +565,14 @@ void PhysicsWorld::SyncJoints()
         }
         joint.ApplySettings();
     }
+}
+
+void PhysicsWorld::FinishShapes()
+{
+    if (!shapesPending || InSubstep()) return;
+    for (auto& collider : colliders)
+        collider->FinishShape();
+    shapesPending = false;
 }
 
 // The step

@@ -52,6 +52,8 @@ public:
     void Step(float seconds);
     /// Takes in the scene's changes now, without stepping (queries do this themselves).
     void SyncTransforms();
+    /// Waits for the collision shapes being built on workers (the sync does it anyway).
+    void FinishShapes();
     /// Whether a substep is running (actions run inside one).
     bool InSubstep() const;
     /// Seconds of the substep running now (0 outside one).
@@ -138,6 +140,7 @@ private:
     ReportDispatcher reports;
     glm::vec3 appliedGravity { 0.0f };
     bool bodiesOrderDirty = true;
+    bool shapesPending = false; ///< some collider's shape is being built on a worker
     bool stepping = false;
     int lastSubsteps = 0;
     float substepSeconds = 0.0f;

@@ -206,6 +206,8 @@ TrafficCar* TrafficSpawner::MakeVehicle()
         Scene::Destroy(copy);
         return nullptr;
     }
+    // Out of the player's reach a vehicle needs no physics.
+    car->physicsRange = TrafficCar::kFarPhysics;
     ++created;
     return car;
 }
