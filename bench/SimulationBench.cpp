@@ -213,6 +213,9 @@ void BM_HeadlessFirstFrames(benchmark::State& state)
                 start = now;
             }
         }
+        if (std::getenv("LONGHAUL_BENCH_FRAMES"))
+            for (size_t i = 0; i < frames.size(); ++i)
+                if (i < 4 || frames[i] > 0.0005) std::printf("frame %zu: %.3f ms\n", i + 1, 1000.0 * frames[i]);
         std::vector<double> later(frames.begin() + 1, frames.end());
         std::nth_element(later.begin(), later.begin() + later.size() / 2, later.end());
         double median = later[later.size() / 2];

@@ -54,7 +54,8 @@ bool NativeCollider::ScaleChanged() const
 
 bool NativeCollider::BuildShape(ShapeBuilder* builder)
 {
-    if (pending.valid()) pending.wait();
+    // A build still under way is for geometry that has changed since: it is waited for and dropped.
+    if (pending.valid()) pending.get();
     built.reset();
     builtDesc = component.Shape();
     builtScale = component.transform().lossyScale();
