@@ -114,13 +114,13 @@ bool OverlapTester::Overlaps(
     } else if (BoxesApart(*shapeA, poseA, *shapeB, poseB, kTolerance)) {
         return false;
     }
-    return Narrow(shapeA, poseA, shapeB, poseB);
+    return Exact(shapeA, poseA, shapeB, poseB);
 }
 
-bool OverlapTester::Narrow(
+bool OverlapTester::Exact(
     const btCollisionShape* shapeA, const btTransform& poseA, const btCollisionShape* shapeB, const btTransform& poseB)
 {
-    ++narrowTests;
+    if (!shapeA || !shapeB) return false;
     first.setCollisionShape(const_cast<btCollisionShape*>(shapeA));
     first.setWorldTransform(poseA);
     second.setCollisionShape(const_cast<btCollisionShape*>(shapeB));

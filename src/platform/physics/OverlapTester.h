@@ -22,19 +22,16 @@ public:
     /// the narrow phase rounds its edges with) overlap by more; otherwise Unsure.
     static BoxAnswer Boxes(
         const btBoxShape& a, const btTransform& poseA, const btBoxShape& b, const btTransform& poseB, float tolerance);
-    /// How many pairs went to the narrow phase since the tester was made.
-    size_t NarrowTests() const { return narrowTests; }
-
-private:
-    bool Narrow(const btCollisionShape* shapeA, const btTransform& poseA, const btCollisionShape* shapeB,
+    /// The narrow phase alone, whatever the box tests would say.
+    bool Exact(const btCollisionShape* shapeA, const btTransform& poseA, const btCollisionShape* shapeB,
         const btTransform& poseB);
 
+private:
     btCollisionWorld& world;
     // Stand-ins for the two sides: always awake and unconstrained, so that no algorithm
     // declines the pair for the state of the real objects (asleep, jointed).
     btCollisionObject first;
     btCollisionObject second;
-    size_t narrowTests = 0;
 };
 
 } // namespace engine
