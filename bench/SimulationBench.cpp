@@ -8,7 +8,8 @@
 // - the first frames: the first (start-up and load included) and the second, and the worst of
 //   the first 10 s against their median (targets: 0.4 s, and no frame over twice the median);
 // - peak memory of a headless run of the program (target 80 MB).
-// Each prints one line that scripts/bench gathers into its table.
+// Each prints one line that scripts/bench gathers into its table. With LONGHAUL_BENCH_FRAMES set,
+// the first-frames figure also lists the first frames and every later one over half a millisecond.
 
 #include <benchmark/benchmark.h>
 
