@@ -4,6 +4,7 @@ target_sources(longhaul_bench PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RenderBench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RoutineBench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SceneBench.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SimulationBench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TrafficBench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UiBench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VehicleBench.cpp

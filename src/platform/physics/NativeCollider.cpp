@@ -3,6 +3,7 @@
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/NativeBody.h"
+#include "platform/physics/ShapeBuilder.h"
 #include "platform/physics/ShapeFactory.h"
 
 namespace engine {
@@ -13,7 +14,11 @@ NativeCollider::NativeCollider(Collider& component)
 {
 }
 
-NativeCollider::~NativeCollider() = default;
+NativeCollider::~NativeCollider()
+{
+    // The worker reads the triangles this owns.
+    if (pending.valid()) pending.wait();
+}
 
 NativeCollider* NativeCollider::OfObject(const btCollisionObject* object)
 {
@@ -47,16 +52,34 @@ bool NativeCollider::ScaleChanged() const
     return glm::any(glm::greaterThan(change, glm::max(glm::abs(builtScale), glm::vec3(1.0f)) * 1e-4f));
 }
 
-bool NativeCollider::BuildShape()
+bool NativeCollider::BuildShape(ShapeBuilder* builder)
 {
+    // A build still under way is for geometry that has changed since: it is waited for and dropped.
+    if (pending.valid()) pending.get();
+    built.reset();
     builtDesc = component.Shape();
     builtScale = component.transform().lossyScale();
     trigger = component.isTrigger;
     shapeBuilt = true;
+    shape.reset();
     meshData.reset();
+    if (builder && builtDesc.kind == ShapeDesc::Kind::Mesh) {
+        meshData = ShapeFactory::MeshData(builtDesc, builtScale);
+        if (!meshData) return false;
+        pending = builder->Submit([this] { built = ShapeFactory::MeshShape(*meshData); });
+        return true;
+    }
     shape = ShapeFactory::Create(builtDesc, builtScale, meshData);
     if (shape) shape->setUserPointer(this);
     return shape != nullptr;
+}
+
+void NativeCollider::FinishShape()
+{
+    if (!pending.valid()) return;
+    pending.get();
+    shape = std::move(built);
+    if (shape) shape->setUserPointer(this);
 }
 
 btTransform NativeCollider::ScenePose() const

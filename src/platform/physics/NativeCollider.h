@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <memory>
 
 #include <btBulletCollisionCommon.h>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/physics/MeshShapeData.h"
 #include "platform/physics/ShapeDesc.h"
 #include "platform/scene/Object.h"
 
@@ -14,6 +16,7 @@ namespace engine {
 
 class Collider;
 class NativeBody;
+class ShapeBuilder;
 
 /// The physics world's side of a Collider: its Bullet shape and, for static colliders and
 /// triggers, its own collision object. A non-trigger collider of a body has no object of its
@@ -40,8 +43,12 @@ public:
     /// Whether the object's scale differs from the one the shape was built for.
     bool ScaleChanged() const;
     /// Builds the shape from the component as it is now; false (and no shape) when there is
-    /// nothing to collide with (an empty or refused mesh).
-    bool BuildShape();
+    /// nothing to collide with (an empty or refused mesh). With `builder`, a mesh's tree is
+    /// built on a worker and the shape is pending until FinishShape.
+    bool BuildShape(ShapeBuilder* builder = nullptr);
+    /// Waits for a shape being built on a worker and takes it; nothing when none is.
+    void FinishShape();
+    bool ShapePending() const { return pending.valid(); }
     /// Where the shape sits in the world according to the scene's transforms.
     btTransform ScenePose() const;
     uint32_t LayerBit() const { return layer >= 0 && layer < 32 ? 1u << layer : 0u; }
@@ -54,7 +61,9 @@ public:
     Collider& component;
     ObjectId id;
     std::unique_ptr<btCollisionShape> shape;
-    std::unique_ptr<btTriangleMesh> meshData;
+    std::unique_ptr<MeshShapeData> meshData;
+    std::future<void> pending; ///< a mesh shape being built on a worker
+    std::unique_ptr<btCollisionShape> built; ///< what the worker made, until FinishShape
     std::unique_ptr<btCollisionObject> object; ///< static colliders and triggers only
     NativeBody* body = nullptr; ///< the body it moves with
     btTransform local = btTransform::getIdentity(); ///< placement in the body's transform frame
@@ -67,6 +76,7 @@ public:
     uint64_t chainKey = 0; ///< the parents it had when its body was looked up; 0 looks again
     bool shapeBuilt = false;
     glm::mat4 lastWorld { 0.0f }; ///< the object's world matrix as last looked at
+    uint32_t seenChanges = 0; ///< its transform's change count then
     size_t slot = 0; ///< index in the world's list
     bool warnedUnderBody = false;
 };

@@ -40,6 +40,8 @@ void PhysicsSubsystem::FixedStep()
     PhysicsWorld::Instance().Step(step);
 }
 
+void PhysicsSubsystem::Render() { PhysicsWorld::Instance().FinishShapes(); }
+
 bool PhysicsSubsystem::LoadConfig(const std::filesystem::path& file)
 {
     auto document = JsonUtil::LoadFile(file);

@@ -21,6 +21,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsAction.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/ShapeBuilder.h"
 #include "platform/physics/ShapeFactory.h"
 #include "platform/scene/GameObject.h"
 
@@ -29,9 +30,13 @@ namespace engine {
 namespace {
 
 // A body's children may wobble by rounding as the body moves; only a real move rebuilds it.
+// Far from the origin a float placement rounds to more than the near tolerance (half a
+// millimetre at 6 km), so there the tolerance grows with the distance: four times the rounding.
 constexpr float kChildMoveTolerance = 1e-4f;
+constexpr float kChildMoveRelative = 1e-6f;
 constexpr float kChildTurnTolerance = 1e-6f;
 constexpr float kLongestRay = 100000.0f;
+constexpr float kBoxPrediction = 0.5f;
 
 btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b)
 {
@@ -48,9 +53,12 @@ uint64_t ChainKey(const Transform& transform)
     return key;
 }
 
-bool SamePose(const btTransform& a, const btTransform& b)
+/// Whether two placements of a child in its body's frame are the same but for the rounding of a
+/// body `away` metres from the origin.
+bool SamePose(const btTransform& a, const btTransform& b, float away)
 {
-    if ((a.getOrigin() - b.getOrigin()).length2() > kChildMoveTolerance * kChildMoveTolerance) return false;
+    float tolerance = std::max(kChildMoveTolerance, kChildMoveRelative * away);
+    if ((a.getOrigin() - b.getOrigin()).length2() > tolerance * tolerance) return false;
     return std::abs(std::abs(a.getRotation().dot(b.getRotation())) - 1.0f) <= kChildTurnTolerance;
 }
 
@@ -101,14 +109,12 @@ private:
     PhysicsWorld& world;
 };
 
-PhysicsWorld& PhysicsWorld::Instance()
-{
-    return Context::Current().Get<PhysicsWorld>();
-}
+PhysicsWorld& PhysicsWorld::Instance() { return Context::Current().Get<PhysicsWorld>(); }
 
 PhysicsWorld::PhysicsWorld()
     : hooks(std::make_unique<Hooks>(*this))
     , filter(std::make_unique<CollisionFilter>(matrix))
+    , shapeBuilder(std::make_unique<ShapeBuilder>())
 {
     // Pairs average their friction instead of multiplying it: two surfaces of 0.6 grip at 0.6.
     gCalculateCombinedFrictionCallback = &AverageFriction;
@@ -124,7 +130,11 @@ void PhysicsWorld::CreateBulletWorld()
     dispatcher.reset();
     configuration = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<FilteringDispatcher>(configuration.get(), *filter);
-    broadphase = std::make_unique<btDbvtBroadphase>();
+    auto tree = std::make_unique<btDbvtBroadphase>();
+    // A moving box is given room ahead of it in the tree (half its size along its motion), so
+    // that a car or its 34 m sensor looks for new neighbours every few steps, not every substep.
+    tree->setVelocityPrediction(kBoxPrediction);
+    broadphase = std::move(tree);
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
     dynamics = std::make_unique<DynamicsWorld>(
@@ -244,6 +254,10 @@ void PhysicsWorld::AddCollider(Collider& component)
     assert(!InSubstep() && "Colliders cannot be added inside a physics substep; do it from a component step.");
     RenewIfEmpty();
     component.native = AddOwned(colliders, std::make_unique<NativeCollider>(component));
+    // The shape is made now, while the scene loads (a mesh's tree on a worker), not on the
+    // first physics step.
+    component.native->BuildShape(shapeBuilder.get());
+    shapesPending = shapesPending || component.native->ShapePending();
 }
 
 void PhysicsWorld::RemoveCollider(Collider& component)
@@ -403,28 +417,36 @@ void PhysicsWorld::SyncColliders()
     for (auto& owned : colliders) {
         NativeCollider& collider = *owned;
         Collider& component = collider.component;
+        collider.FinishShape();
         collider.layer = component.gameObject().Layer();
 
         NativeBody* owner = collider.body;
-        uint64_t chain = ChainKey(component.transform());
-        if (chain != collider.chainKey) {
-            Rigidbody* found = FindOwnerBody(component);
-            owner = found ? found->native : nullptr;
-            collider.chainKey = chain;
+        // Most colliders of a map never move: their transforms' change counts say so without
+        // walking their parents or reading their matrices.
+        const Transform& transform = component.transform();
+        bool looked = transform.ChangeCount() == collider.seenChanges && collider.chainKey != 0;
+        if (!looked) {
+            uint64_t chain = ChainKey(transform);
+            if (chain != collider.chainKey) {
+                Rigidbody* found = FindOwnerBody(component);
+                owner = found ? found->native : nullptr;
+                collider.chainKey = chain;
+            }
         }
-        // A static collider's world matrix stays the same object to object until someone moves
-        // it: comparing it skips the rest for the thousands of colliders of a map.
-        const glm::mat4& world = component.transform().localToWorld();
-        bool moved = world != collider.lastWorld;
+        bool moved = false;
+        if (!looked) {
+            const glm::mat4& world = transform.localToWorld();
+            moved = world != collider.lastWorld;
+            collider.lastWorld = world;
+            collider.seenChanges = transform.ChangeCount();
+        }
         bool outdated = !collider.shapeBuilt || collider.ShapeChanged() || (moved && collider.ScaleChanged());
         if (owner != collider.body || outdated || (collider.shape && !collider.attached)) {
             Detach(collider);
             if (outdated) collider.BuildShape();
             Attach(collider, owner);
-            collider.lastWorld = world;
             continue;
         }
-        collider.lastWorld = world;
         if (!collider.shape || !moved) continue;
         if (!collider.body) {
             if (!collider.trigger) WakeAround(*collider.object);
@@ -432,8 +454,10 @@ void PhysicsWorld::SyncColliders()
             dynamics->updateSingleAabb(collider.object.get());
             if (!collider.trigger) WakeAround(*collider.object);
         } else if (collider.builtDesc.kind != ShapeDesc::Kind::Mesh) {
-            btTransform local = collider.body->SceneFrame().inverse() * collider.ScenePose();
-            if (!SamePose(local, collider.local)) {
+            btTransform frame = collider.body->SceneFrame();
+            btTransform local = frame.inverse() * collider.ScenePose();
+            btVector3 origin = frame.getOrigin().absolute();
+            if (!SamePose(local, collider.local, origin[origin.maxAxis()])) {
                 collider.local = local;
                 if (!collider.trigger) collider.body->dirty = true;
             }
@@ -544,6 +568,14 @@ void PhysicsWorld::SyncJoints()
     }
 }
 
+void PhysicsWorld::FinishShapes()
+{
+    if (!shapesPending || InSubstep()) return;
+    for (auto& collider : colliders)
+        collider->FinishShape();
+    shapesPending = false;
+}
+
 // The step
 
 void PhysicsWorld::Step(float seconds)
@@ -644,17 +676,20 @@ void PhysicsWorld::Deliver(const TriggerTracker::Changes& changes, const std::ve
 {
     using Report = ReportDispatcher::TriggerReport;
     for (const auto& overlap : changes.exits)
-        if (Collider* trigger = overlap.trigger.get(); trigger && overlap.other)
-            reports.Trigger(Report::Exit, *trigger, *overlap.other.get());
+        if (Collider* trigger = ReportDispatcher::Live(overlap.trigger), *other = ReportDispatcher::Live(overlap.other);
+            trigger && other)
+            reports.Trigger(Report::Exit, *trigger, *other);
     // A report may have ended an overlap that is still waiting for its own report.
     for (const auto& overlap : changes.enters)
-        if (Collider* trigger = overlap.trigger.get(); trigger && overlap.other && triggers.IsCurrent(overlap.pair)) {
+        if (Collider* trigger = ReportDispatcher::Live(overlap.trigger), *other = ReportDispatcher::Live(overlap.other);
+            trigger && other && triggers.IsCurrent(overlap.pair)) {
             triggers.Announce(overlap.pair);
-            reports.Trigger(Report::Enter, *trigger, *overlap.other.get());
+            reports.Trigger(Report::Enter, *trigger, *other);
         }
     for (const auto& overlap : changes.stays)
-        if (Collider* trigger = overlap.trigger.get(); trigger && overlap.other && triggers.IsAnnounced(overlap.pair))
-            reports.Trigger(Report::Stay, *trigger, *overlap.other.get());
+        if (Collider* trigger = ReportDispatcher::Live(overlap.trigger), *other = ReportDispatcher::Live(overlap.other);
+            trigger && other && triggers.IsAnnounced(overlap.pair))
+            reports.Trigger(Report::Stay, *trigger, *other);
     for (const auto& begin : begins)
         reports.ContactBegin(begin);
 }
@@ -662,9 +697,10 @@ void PhysicsWorld::Deliver(const TriggerTracker::Changes& changes, const std::ve
 void PhysicsWorld::DeliverExits(const std::vector<TriggerTracker::Overlap>& ended)
 {
     for (const auto& overlap : ended) {
-        Collider* trigger = overlap.trigger.get();
-        if (overlap.announced && trigger && overlap.other)
-            reports.Trigger(ReportDispatcher::TriggerReport::Exit, *trigger, *overlap.other.get());
+        Collider* trigger = ReportDispatcher::Live(overlap.trigger);
+        Collider* other = ReportDispatcher::Live(overlap.other);
+        if (overlap.announced && trigger && other)
+            reports.Trigger(ReportDispatcher::TriggerReport::Exit, *trigger, *other);
     }
 }
 

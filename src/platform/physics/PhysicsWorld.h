@@ -33,6 +33,7 @@ class NativeJoint;
 class OverlapTester;
 class PhysicsAction;
 class Rigidbody;
+class ShapeBuilder;
 
 /// The one physics world of the program, on Bullet. The physics subsystem steps it once per
 /// fixed step; tests step it themselves. A step: the scene's changes go in (moved transforms,
@@ -51,6 +52,8 @@ public:
     void Step(float seconds);
     /// Takes in the scene's changes now, without stepping (queries do this themselves).
     void SyncTransforms();
+    /// Waits for the collision shapes being built on workers (the sync does it anyway).
+    void FinishShapes();
     /// Whether a substep is running (actions run inside one).
     bool InSubstep() const;
     /// Seconds of the substep running now (0 outside one).
@@ -123,6 +126,7 @@ private:
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<DynamicsWorld> dynamics;
     std::unique_ptr<OverlapTester> tester;
+    std::unique_ptr<ShapeBuilder> shapeBuilder; ///< outlives the colliders, whose shapes it builds
 
     std::vector<std::unique_ptr<NativeBody>> bodies;
     std::vector<std::unique_ptr<NativeCollider>> colliders;
@@ -136,6 +140,7 @@ private:
     ReportDispatcher reports;
     glm::vec3 appliedGravity { 0.0f };
     bool bodiesOrderDirty = true;
+    bool shapesPending = false; ///< some collider's shape is being built on a worker
     bool stepping = false;
     int lastSubsteps = 0;
     float substepSeconds = 0.0f;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/physics/ContactTracker.h"
+#include "platform/scene/ObjRef.h"
 
 namespace engine {
 
@@ -24,6 +25,10 @@ public:
 
     /// Whether `scene` is being unloaded: unloading is not leaving a volume.
     bool Unloading(const Scene* scene) const;
+
+    /// The collider behind a handle the physics made from a collider, or null once it is gone.
+    /// Such a handle can name nothing else, so no type check (dynamic_cast) is needed.
+    static Collider* Live(const ObjRef<Collider>& made);
 };
 
 } // namespace engine

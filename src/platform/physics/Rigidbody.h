@@ -16,7 +16,7 @@ class NativeBody;
 /// transform (or MovePosition / MoveRotation) and pushes dynamic bodies out of its way.
 /// Moving the transform of a dynamic body places the body there at the next step, keeping its
 /// velocity.
-class Rigidbody : public Component {
+class Rigidbody final : public Component {
 public:
     ~Rigidbody() override;
 

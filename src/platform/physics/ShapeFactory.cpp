@@ -20,7 +20,7 @@ void FitMargin(btCollisionShape& shape, float smallestHalfExtent)
 } // namespace
 
 std::unique_ptr<btCollisionShape> ShapeFactory::Create(
-    const ShapeDesc& desc, const glm::vec3& scale, std::unique_ptr<btTriangleMesh>& meshData)
+    const ShapeDesc& desc, const glm::vec3& scale, std::unique_ptr<MeshShapeData>& meshData)
 {
     switch (desc.kind) {
     case ShapeDesc::Kind::Box: {
@@ -45,21 +45,22 @@ std::unique_ptr<btCollisionShape> ShapeFactory::Create(
         }
     }
     case ShapeDesc::Kind::Mesh: {
-        if (!desc.vertices || !desc.triangles || desc.triangles->size() < 3) return nullptr;
-        const auto& vertices = *desc.vertices;
-        const auto& triangles = *desc.triangles;
-        glm::vec3 s = scale;
-        meshData = std::make_unique<btTriangleMesh>(true, false);
-        for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
-            glm::vec3 a = vertices[static_cast<size_t>(triangles[i])] * s;
-            glm::vec3 b = vertices[static_cast<size_t>(triangles[i + 1])] * s;
-            glm::vec3 c = vertices[static_cast<size_t>(triangles[i + 2])] * s;
-            meshData->addTriangle(BulletMath::ToBt(a), BulletMath::ToBt(b), BulletMath::ToBt(c), false);
-        }
-        return std::make_unique<btBvhTriangleMeshShape>(meshData.get(), true);
+        meshData = MeshData(desc, scale);
+        return meshData ? MeshShape(*meshData) : nullptr;
     }
     }
     return nullptr;
+}
+
+std::unique_ptr<MeshShapeData> ShapeFactory::MeshData(const ShapeDesc& desc, const glm::vec3& scale)
+{
+    if (!desc.vertices || !desc.triangles || desc.triangles->size() < 3) return nullptr;
+    return std::make_unique<MeshShapeData>(*desc.vertices, *desc.triangles, scale);
+}
+
+std::unique_ptr<btCollisionShape> ShapeFactory::MeshShape(MeshShapeData& meshData)
+{
+    return std::make_unique<btBvhTriangleMeshShape>(&meshData.Interface(), true);
 }
 
 float ShapeFactory::Volume(const btCollisionShape& shape)

@@ -10,6 +10,7 @@ target_sources(engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ContactTracker.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DynamicsWorld.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MeshCollider.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MeshShapeData.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NativeBody.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NativeCollider.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NativeJoint.cpp
@@ -19,6 +20,7 @@ target_sources(engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PhysicsWorld.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReportDispatcher.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Rigidbody.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ShapeBuilder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShapeDesc.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShapeFactory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SphereCollider.cpp

@@ -1,5 +1,6 @@
 #include "platform/render/MeshRenderer.h"
 
+#include "platform/app/Application.h"
 #include "platform/context/Context.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/StaticBatch.h"
@@ -29,9 +30,26 @@ void MeshRenderer::Reflect(Reflector& r)
 
 void MeshRenderer::OnCreate() { EnsureMesh(); }
 
+namespace {
+
+/// A headless run draws nothing: of a mesh it keeps what bounds need (positions, triangles,
+/// submeshes) and lets the rest go, which is most of a world's memory.
+void KeepForHeadless(Mesh* mesh)
+{
+    if (!mesh || !Application::IsHeadless()) return;
+    std::vector<glm::vec3>().swap(mesh->normals);
+    std::vector<glm::vec2>().swap(mesh->uvs);
+    std::vector<glm::vec4>().swap(mesh->colors);
+}
+
+} // namespace
+
 void MeshRenderer::EnsureMesh()
 {
-    if (!meshData && !shape.Empty()) meshData = shape.Build(gameObject().Path());
+    if (!meshData && !shape.Empty()) {
+        meshData = shape.Build(gameObject().Path());
+        KeepForHeadless(meshData.get());
+    }
 }
 
 void MeshRenderer::OnActivate()
@@ -104,7 +122,11 @@ std::vector<Material*> MeshRenderer::materials()
     return result;
 }
 
-void MeshRenderer::SetMesh(std::shared_ptr<Mesh> mesh) { meshData = std::move(mesh); }
+void MeshRenderer::SetMesh(std::shared_ptr<Mesh> mesh)
+{
+    meshData = std::move(mesh);
+    KeepForHeadless(meshData.get());
+}
 
 BoundingBox MeshRenderer::worldBounds() const
 {

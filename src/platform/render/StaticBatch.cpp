@@ -3,6 +3,7 @@
 #include <map>
 #include <tuple>
 
+#include "platform/app/Application.h"
 #include "platform/context/Context.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -54,6 +55,8 @@ void StaticBatch::Combine()
         for (Part& part : group.parts)
             if (MeshRenderer* renderer = part.renderer.get()) renderer->SetBatch(nullptr, {});
     groups.clear();
+    // Nothing is drawn headless: no merged copies of the meshes.
+    if (Application::IsHeadless()) return;
     glm::mat4 toRoot = transform().worldToLocal();
     std::map<std::tuple<const Material*, bool, int>, size_t> groupOf;
     for (MeshRenderer* renderer : gameObject().GetAllInChildren<MeshRenderer>(true)) {

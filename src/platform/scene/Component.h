@@ -30,6 +30,8 @@ public:
     GameObject& gameObject() const { return *owner; }
     Transform& transform() const;
     const ComponentType& Type() const { return *type; }
+    /// Whether this is exactly of `kind` (not a class derived from it).
+    bool IsA(const ComponentType& kind) const { return type == &kind; }
 
     /// A disabled component keeps its object but gets no steps; its routines go on.
     bool enabled() const { return isEnabled; }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/scene/Component.h"
@@ -83,10 +84,19 @@ private:
 
 template <class T> T* GameObject::Get() const
 {
-    for (const auto& component : components)
-        if (!component->IsDestroying())
-            if (auto* found = dynamic_cast<T*>(component.get())) return found;
-    return nullptr;
+    // A final class is known by its type tag alone; lookups on hot paths (the body a collider
+    // moves with, for every trigger report) stay clear of dynamic_cast.
+    if constexpr (std::is_final_v<T>) {
+        const ComponentType& type = ComponentType::Of<T>();
+        for (const auto& component : components)
+            if (!component->IsDestroying() && component->IsA(type)) return static_cast<T*>(component.get());
+        return nullptr;
+    } else {
+        for (const auto& component : components)
+            if (!component->IsDestroying())
+                if (auto* found = dynamic_cast<T*>(component.get())) return found;
+        return nullptr;
+    }
 }
 
 template <class T> std::vector<T*> GameObject::GetAll() const

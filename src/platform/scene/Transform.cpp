@@ -17,6 +17,7 @@ void Transform::MarkDirty()
     // hundreds of parts cheap when it is moved several times in a frame.
     if (dirty) return;
     dirty = true;
+    ++changes;
     for (Transform* child : children)
         child->MarkDirty();
 }

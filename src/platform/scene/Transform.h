@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -82,6 +83,11 @@ public:
     /// The first direct child called `name`, or null.
     Transform* FindChild(std::string_view name) const;
 
+    /// Goes up each time the world placement may have changed since it was last read (the object,
+    /// a parent or the parenting moved): an unchanged count means an unchanged world matrix, so
+    /// the physics need not look at the thousands of objects that never move.
+    uint32_t ChangeCount() const { return changes; }
+
 private:
     friend class Scene;
     void MarkDirty();
@@ -98,6 +104,7 @@ private:
     mutable glm::mat4 world { 1.0f };
     mutable glm::quat worldRot { 1.0f, 0.0f, 0.0f, 0.0f };
     mutable bool dirty = true;
+    uint32_t changes = 0;
 };
 
 } // namespace engine

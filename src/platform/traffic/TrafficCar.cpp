@@ -102,6 +102,7 @@ void TrafficCar::Reflect(Reflector& r)
     r.Field("odometer", odometer);
     r.Field("wantsRecycle", wantsRecycle);
     r.Field("player", player);
+    r.Field("physicsRange", physicsRange);
 }
 
 void TrafficCar::OnActivate()
@@ -109,6 +110,14 @@ void TrafficCar::OnActivate()
     body = Get<Rigidbody>();
     GameObject* pulled = trailer.get();
     trailerBody = pulled ? pulled->Get<Rigidbody>() : nullptr;
+    ownColliders.clear();
+    for (Collider* collider : gameObject().GetAllInChildren<Collider>(true))
+        ownColliders.emplace_back(collider);
+    if (pulled && !pulled->transform().IsChildOf(transform()))
+        for (Collider* collider : pulled->GetAllInChildren<Collider>(true))
+            ownColliders.emplace_back(collider);
+    // Switched off far away and on again: near or far, the next step decides afresh.
+    SetPhysics(true);
     // Back on the road where it was, after someone switched it off.
     if (placed)
         if (TrafficLane* onLane = lane.get()) PlaceOn(*onLane, distance, speed);
@@ -189,6 +198,41 @@ void TrafficCar::OnFixedStep()
         return;
     }
     Drive(*current, dt);
+    UpdatePhysicsRange();
+}
+
+void TrafficCar::UpdatePhysicsRange()
+{
+    const GameObject* truck = player.get();
+    if (physicsRange <= 0.0f || !truck || !truck->activeInHierarchy()) {
+        SetPhysics(true);
+        return;
+    }
+    glm::vec3 offset = truck->transform().position() - position;
+    float squared = glm::dot(offset, offset);
+    float back = std::max(physicsRange - kPhysicsReturn, 0.0f);
+    if (inPhysics && squared > physicsRange * physicsRange)
+        SetPhysics(false);
+    else if (!inPhysics && squared < back * back)
+        SetPhysics(true);
+}
+
+void TrafficCar::SetPhysics(bool on)
+{
+    if (on == inPhysics) return;
+    inPhysics = on;
+    // Bodies first on the way in and last on the way out, so that no collider is ever left
+    // static for a step.
+    if (on) {
+        if (Rigidbody* own = body.get()) own->SetEnabled(true);
+        if (Rigidbody* pulled = trailerBody.get()) pulled->SetEnabled(true);
+    }
+    for (const ObjRef<Collider>& handle : ownColliders)
+        if (Collider* collider = handle.get()) collider->SetEnabled(on);
+    if (!on) {
+        if (Rigidbody* own = body.get()) own->SetEnabled(false);
+        if (Rigidbody* pulled = trailerBody.get()) pulled->SetEnabled(false);
+    }
 }
 
 void TrafficCar::Drive(TrafficLane& current, float dt)

@@ -29,9 +29,17 @@ enum class TrafficVehicleKind { Car, Van, Truck };
 /// The vehicle's object is placed at the middle of its axles (the body lies along the chord
 /// between them, so it never swings out of the lane on a bend); its child "Chassis" carries the
 /// body's renderer and collider.
+///
+/// With a `physicsRange` (the spawner gives its vehicles one), beyond that many metres from the
+/// player's truck nothing of the truck can touch it or be seen by its sensor, so its bodies and
+/// colliders are switched off and it only follows its lane; they come back 20 m nearer, where it
+/// is in the same place as ever.
 class TrafficCar final : public Component {
 public:
     static constexpr const char* kSensorName = "Player Sensor";
+    /// What the spawner gives: well past a sensor's reach (36 m) and a rig's length.
+    static constexpr float kFarPhysics = 120.0f;
+    static constexpr float kPhysicsReturn = 20.0f; ///< metres nearer than the range it comes back
 
     TrafficVehicleKind kind = TrafficVehicleKind::Car;
     bool AIController = true; ///< driven by the computer; false: it stands where it is
@@ -51,6 +59,7 @@ public:
     double odometer = 0.0; ///< metres driven
     bool wantsRecycle = false; ///< at a dead end or off the network: the spawner may move it
     ObjRef<GameObject> player; ///< the player's truck
+    float physicsRange = 0.0f; ///< metres from the player's truck beyond which it leaves the physics; 0: never
 
     void Reflect(Reflector& r) override;
     void OnActivate() override;
@@ -88,6 +97,8 @@ public:
     bool BlockedByPlayer() const { return playerAhead; }
     /// The lanes behind the current one that its body still reaches, nearest first.
     size_t TailCount() const { return tails.size(); }
+    /// Whether its bodies and colliders are in the physics world (false: far from the player).
+    bool InPhysics() const { return inPhysics; }
 
 private:
     struct Tail {
@@ -120,11 +131,14 @@ private:
     void Paint();
     bool IsPlayerPart(const Collider& other) const;
     void NoteBlocker(Collider& other);
+    void UpdatePhysicsRange();
+    void SetPhysics(bool on);
 
     std::vector<ObjRef<TrafficLane>> route;
     std::vector<Tail> tails;
     std::vector<Hold> holds;
     std::vector<ObjRef<Collider>> blockers;
+    std::vector<ObjRef<Collider>> ownColliders; ///< its own and its trailer's
     ObjRef<Rigidbody> body;
     ObjRef<Rigidbody> trailerBody;
     glm::vec3 position { 0.0f };
@@ -133,6 +147,7 @@ private:
     float lastGap = 0.0f;
     bool playerAhead = false;
     bool placed = false;
+    bool inPhysics = true;
 };
 
 } // namespace engine

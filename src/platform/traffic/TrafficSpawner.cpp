@@ -103,6 +103,7 @@ void TrafficSpawner::Reflect(Reflector& r)
     r.Field("spawnRadius", spawnRadius);
     r.Field("minSpawnDistance", minSpawnDistance);
     r.Field("interval", interval);
+    r.Field("sensorIgnores", sensorIgnores);
     r.Field("container", container);
     r.Field("created", created);
     r.Field("recycled", recycled);
@@ -117,6 +118,14 @@ void TrafficSpawner::OnStart()
     // The lanes keep traffic apart; the physics need not look at traffic against traffic.
     int layer = Layers::NameToLayer("Traffic");
     if (layer >= 0) Physics::IgnoreLayerCollision(layer, layer);
+    // A sensor tested against the roads, terrain and buildings it lies on would cost an exact
+    // test each step for every one of them, and find no truck there.
+    if (int sensor = Layers::NameToLayer(kSensorLayer); sensor >= 0) {
+        Physics::IgnoreLayerCollision(sensor, sensor);
+        if (layer >= 0) Physics::IgnoreLayerCollision(sensor, layer);
+        for (const std::string& name : sensorIgnores)
+            if (int ignored = Layers::NameToLayer(name); ignored >= 0) Physics::IgnoreLayerCollision(sensor, ignored);
+    }
     Pass();
 }
 
@@ -202,6 +211,8 @@ TrafficCar* TrafficSpawner::MakeVehicle()
         Scene::Destroy(copy);
         return nullptr;
     }
+    // Out of the player's reach a vehicle needs no physics.
+    car->physicsRange = TrafficCar::kFarPhysics;
     ++created;
     return car;
 }

@@ -19,10 +19,13 @@ class TrafficLane;
 /// free place on a lane at least `minSpawnDistance` away; those with no place to go are switched
 /// off until one is needed. Vehicles are made once and never destroyed. When it starts it tells
 /// the physics to leave traffic against traffic alone (the layer "Traffic" with itself): the
-/// lanes keep vehicles apart, and their sensors only look for the player's truck.
+/// lanes keep vehicles apart. Their sensors (the layer "TrafficSensor") only look for the
+/// player's truck, so they are left out against traffic and the layers of `sensorIgnores`, the
+/// world's static geometry.
 class TrafficSpawner final : public Component {
 public:
     static constexpr const char* kContainerName = "TrafficCarsContainer";
+    static constexpr const char* kSensorLayer = "TrafficSensor";
 
     /// Vehicle templates, picked evenly (name one twice to make it commoner).
     std::vector<std::string> templates { "Traffic/Car", "Traffic/Van", "Traffic/Truck", "Traffic/TruckTrailer" };
@@ -34,6 +37,10 @@ public:
     float spawnRadius = 250.0f; ///< metres around the spawner where traffic drives
     float minSpawnDistance = 70.0f; ///< metres: vehicles never appear nearer than this
     float interval = 0.5f; ///< seconds of game time between passes
+    /// Layers the vehicles' sensors never meet: the static world, which no truck is part of, and
+    /// the trigger volumes (city zones, job points; a rig's own coupling volumes lie within its
+    /// body, which the sensors see).
+    std::vector<std::string> sensorIgnores { "Road", "World", "Props", "Buildings", "Tree", "FarPlane", "Trigger" };
     ObjRef<GameObject> container; ///< where the vehicles live; none: "TrafficCarsContainer", made when missing
     int32_t created = 0; ///< vehicles made so far
     int32_t recycled = 0; ///< times a vehicle was moved to a new place

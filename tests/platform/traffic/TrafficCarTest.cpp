@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/traffic/CarFollowing.h"
@@ -286,6 +288,37 @@ TEST_F(TrafficCarTest, RereadsThePlayersTruck)
     Seconds(20.0f);
     EXPECT_TRUE(car->BlockedByPlayer());
     EXPECT_LT(car->distance + car->FrontExtent(), 150.0f - 3.5f);
+}
+
+TEST_F(TrafficCarTest, FarFromThePlayersTruckItLeavesThePhysicsAndSeesTheTruckAgainNearer)
+{
+    engine::TrafficLane* lane = Lane("Lane", StraightRoad("Road", 900.0f));
+    engine::GameObject* truck = scene->CreateObject("Renault");
+    truck->SetTag("Player");
+    truck->transform().SetPosition({ 1.75f, 1.5f, 0.0f });
+    truck->Add<engine::BoxCollider>()->size = { 2.5f, 3.0f, 7.0f };
+    TrafficCar* car = Vehicle("Car", lane, 40.0f, 14.0f);
+    car->physicsRange = TrafficCar::kFarPhysics;
+    auto* chassis = car->gameObject().Find("Chassis")->Get<engine::BoxCollider>();
+    Seconds(2.0f);
+    EXPECT_TRUE(car->InPhysics()) << "near the truck";
+
+    Seconds(10.0f);
+    ASSERT_GT(car->distance, TrafficCar::kFarPhysics + 10.0f);
+    EXPECT_FALSE(car->InPhysics());
+    EXPECT_FALSE(chassis->isActiveAndEnabled());
+    EXPECT_FALSE(engine::Physics::Raycast(car->Position() + glm::vec3(0, 10, 0), { 0, -1, 0 }, 9.0f))
+        << "nothing of it is left in the physics world";
+    float along = car->distance;
+    EXPECT_GT(along, 40.0f + 14.0f * 11.0f) << "it drives on all the same";
+
+    // The truck turns up ahead of it: back in the physics, its sensor finds the truck and it stops.
+    truck->transform().SetPosition({ 1.75f, 1.5f, along + 60.0f });
+    Seconds(8.0f);
+    EXPECT_TRUE(car->InPhysics());
+    EXPECT_TRUE(chassis->isActiveAndEnabled());
+    EXPECT_TRUE(car->BlockedByPlayer());
+    EXPECT_LT(car->distance + car->FrontExtent(), along + 60.0f - 3.5f);
 }
 
 TEST_F(TrafficCarTest, WaitsAtADeadEndToBeRecycled)
