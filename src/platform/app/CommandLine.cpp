@@ -1,6 +1,7 @@
 #include "platform/app/CommandLine.h"
 
 #include <cassert>
+#include <string_view>
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
@@ -42,11 +43,15 @@ tl::expected<CommandLine::Result, std::string> CommandLine::Parse(
         group->AddOptions(*app.add_option_group(group->Heading(), group->Description()));
     }
 
-    // An empty argument sends the command-line library round in circles once option groups are
-    // added, and no option takes an empty value: refuse it before parsing.
-    for (int i = 1; i < argc; ++i)
-        if (argv[i] && argv[i][0] == '\0')
-            return tl::make_unexpected(fmt::format("argument {} is empty: give each option its value", i));
+    // An empty argument that is no option's value sends the command-line library round in
+    // circles once option groups are added: refuse it before parsing. (An option's empty value,
+    // "--sheet-dir ''", is for the option to judge.)
+    for (int i = 1; i < argc; ++i) {
+        if (!argv[i] || argv[i][0] != '\0') continue;
+        const CLI::Option* option = i > 1 ? app.get_option_no_throw(argv[i - 1]) : nullptr;
+        bool optionValue = option && option->get_items_expected_min() > 0; // a flag takes no value
+        if (!optionValue) return tl::make_unexpected(fmt::format("argument {} is empty and belongs to no option", i));
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

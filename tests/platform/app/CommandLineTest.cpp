@@ -100,7 +100,7 @@ TEST(CommandLine, RefusesBadInputWithOneLine)
         { { "--width", "10" }, "--width" },
         { { "--truck", "Volvo" }, "--truck" },
         { { "--width", "1280", "" }, "argument 3 is empty" },
-        { { "--scene", "" }, "argument 2 is empty" },
+        { { "" }, "argument 1 is empty" },
     };
     for (const Case& c : cases) {
         auto parsed = Parse(c.args);

@@ -55,8 +55,9 @@ TEST_F(OverlapTesterTest, BoxTestsDecideTheClearCasesAndLeaveTouchingOnesToTheNa
         btBoxShape b(c.halfB);
         Answer answer = engine::OverlapTester::Boxes(a, Pose({ 0, 0, 0 }), b, c.poseB, 1e-3f);
         EXPECT_EQ(static_cast<int>(answer), static_cast<int>(c.expected)) << c.name;
-        if (answer != Answer::Unsure)
+        if (answer != Answer::Unsure) {
             EXPECT_EQ(tester.Exact(&a, Pose({ 0, 0, 0 }), &b, c.poseB), answer == Answer::Overlap) << c.name;
+        }
     }
 }
 
