@@ -43,14 +43,19 @@ tl::expected<CommandLine::Result, std::string> CommandLine::Parse(
         group->AddOptions(*app.add_option_group(group->Heading(), group->Description()));
     }
 
-    // An empty argument that is no option's value sends the command-line library round in
-    // circles once option groups are added: refuse it before parsing. (An option's empty value,
-    // "--sheet-dir ''", is for the option to judge.)
+    // Longhaul takes no arguments but options and their values. A stray word (an empty one, or
+    // anything after "--") sends the command-line library round in circles for ever once option
+    // groups exist, so each argument is accounted for before it parses.
     for (int i = 1; i < argc; ++i) {
-        if (!argv[i] || argv[i][0] != '\0') continue;
-        const CLI::Option* option = i > 1 ? app.get_option_no_throw(argv[i - 1]) : nullptr;
-        bool optionValue = option && option->get_items_expected_min() > 0; // a flag takes no value
-        if (!optionValue) return tl::make_unexpected(fmt::format("argument {} is empty and belongs to no option", i));
+        std::string_view argument = argv[i] ? argv[i] : "";
+        if (argument.size() < 2 || argument[0] != '-' || argument == "--")
+            return tl::make_unexpected(fmt::format(
+                "argument {} ('{}') is not an option, nor the value of one before it", i, argument));
+        std::string name(argument.substr(0, argument.find('=')));
+        const CLI::Option* option = app.get_option_no_throw(name);
+        if (!option) return tl::make_unexpected(fmt::format("'{}' is not an option of longhaul", name));
+        // Its value is the next argument, whatever it holds ("--frames -1", "--sheet-dir ''").
+        if (option->get_items_expected_min() > 0 && name.size() == argument.size()) ++i;
     }
     try {
         app.parse(argc, argv);

@@ -99,8 +99,11 @@ TEST(CommandLine, RefusesBadInputWithOneLine)
         { { "--remote-config", "/etc/hostname" }, "--remote-config" },
         { { "--width", "10" }, "--width" },
         { { "--truck", "Volvo" }, "--truck" },
-        { { "--width", "1280", "" }, "argument 3 is empty" },
-        { { "" }, "argument 1 is empty" },
+        { { "--width", "1280", "" }, "argument 3 ('')" },
+        { { "" }, "argument 1 ('')" },
+        { { "--headless", "", "--frames", "1" }, "argument 2 ('')" },
+        { { "--frames", "1", "--", "width" }, "argument 3 ('--')" },
+        { { "stray" }, "argument 1 ('stray')" },
     };
     for (const Case& c : cases) {
         auto parsed = Parse(c.args);
