@@ -52,6 +52,9 @@ tl::expected<CommandLine::Result, std::string> CommandLine::Parse(
             return tl::make_unexpected(fmt::format(
                 "argument {} ('{}') is not an option, nor the value of one before it", i, argument));
         std::string name(argument.substr(0, argument.find('=')));
+        // "--dt=" would take the next argument as its value behind our back.
+        if (name.size() + 1 == argument.size())
+            return tl::make_unexpected(fmt::format("'{}' has no value after its '='", argument));
         const CLI::Option* option = app.get_option_no_throw(name);
         if (!option) return tl::make_unexpected(fmt::format("'{}' is not an option of longhaul", name));
         // Its value is the next argument, whatever it holds ("--frames -1", "--sheet-dir ''").

@@ -104,6 +104,7 @@ TEST(CommandLine, RefusesBadInputWithOneLine)
         { { "--headless", "", "--frames", "1" }, "argument 2 ('')" },
         { { "--frames", "1", "--", "width" }, "argument 3 ('--')" },
         { { "stray" }, "argument 1 ('stray')" },
+        { { "--dt=", "--scene", "", "--scene", "" }, "'--dt=' has no value" },
     };
     for (const Case& c : cases) {
         auto parsed = Parse(c.args);
