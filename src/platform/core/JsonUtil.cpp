@@ -195,6 +195,34 @@ JsonUtil::Result<std::string> JsonUtil::ReadText(const json& value)
     return value.get<std::string>();
 }
 
+bool JsonUtil::ReadOptionalText(
+    const json& object, std::string_view key, std::string& out, std::vector<std::string>& problems)
+{
+    auto value = object.find(key);
+    if (value == object.end()) return true;
+    auto read = ReadText(*value);
+    if (!read) {
+        problems.push_back(std::string(key) + ": " + read.error());
+        return false;
+    }
+    out = std::move(*read);
+    return true;
+}
+
+bool JsonUtil::ReadOptionalInt(
+    const json& object, std::string_view key, int64_t min, int64_t max, int& out, std::vector<std::string>& problems)
+{
+    auto value = object.find(key);
+    if (value == object.end()) return true;
+    auto read = ReadInt(*value, min, max);
+    if (!read) {
+        problems.push_back(std::string(key) + ": " + read.error());
+        return false;
+    }
+    out = static_cast<int>(*read);
+    return true;
+}
+
 JsonUtil::Result<std::string> JsonUtil::ReadName(const json& value)
 {
     if (!value.is_string()) return tl::unexpected(fmt::format("expected a name, got {}", Describe(value)));

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -40,6 +41,12 @@ public:
     static bool HasControlCharacter(std::string_view text);
 
     [[nodiscard]] static Result<std::string> ReadText(const nlohmann::json& value);
+    /// The field `key` of `object`, if it is there, into `out` (left as it is when absent).
+    /// False, with "key: what was wrong" added to `problems`, when it is there and malformed.
+    [[nodiscard]] static bool ReadOptionalText(
+        const nlohmann::json& object, std::string_view key, std::string& out, std::vector<std::string>& problems);
+    [[nodiscard]] static bool ReadOptionalInt(const nlohmann::json& object, std::string_view key, int64_t min,
+        int64_t max, int& out, std::vector<std::string>& problems);
     /// A text usable as a name: not empty and free of control characters.
     [[nodiscard]] static Result<std::string> ReadName(const nlohmann::json& value);
     [[nodiscard]] static Result<bool> ReadBool(const nlohmann::json& value);

@@ -160,23 +160,9 @@ bool Cubemap::ReadRef(const nlohmann::json& in, std::shared_ptr<Cubemap>& cubema
             return true;
         }
     int size = 128;
-    if (auto value = in.find("size"); value != in.end()) {
-        auto read = JsonUtil::ReadInt(*value, 1, kMaxSize);
-        if (!read) {
-            problems.push_back("size: " + read.error());
-            return false;
-        }
-        size = static_cast<int>(*read);
-    }
+    if (!JsonUtil::ReadOptionalInt(in, "size", 1, kMaxSize, size, problems)) return false;
     std::string name;
-    if (auto value = in.find("name"); value != in.end()) {
-        auto read = JsonUtil::ReadText(*value);
-        if (!read) {
-            problems.push_back("name: " + read.error());
-            return false;
-        }
-        name = std::move(*read);
-    }
+    if (!JsonUtil::ReadOptionalText(in, "name", name, problems)) return false;
     if (!name.empty()) {
         cubemap = named(name);
         cubemap->Resize(size);

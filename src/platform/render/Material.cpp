@@ -335,15 +335,8 @@ bool Material::ReadRef(
             return true;
         }
     std::string name;
-    if (auto value = in.find("name"); value != in.end()) {
-        // The name decides which material is shared; without it there is no telling.
-        auto read = JsonUtil::ReadText(*value);
-        if (!read) {
-            problems.push_back("name: " + read.error());
-            return false;
-        }
-        name = std::move(*read);
-    }
+    // The name decides which material is shared; without it there is no telling.
+    if (!JsonUtil::ReadOptionalText(in, "name", name, problems)) return false;
     std::shared_ptr<Material> made;
     if (!name.empty()) {
         made = Named(name);

@@ -148,23 +148,9 @@ bool RenderTexture::ReadRef(
             sizes[i] = static_cast<int>(*read);
         }
     int depth = 24;
-    if (auto value = in.find("depth"); value != in.end()) {
-        auto read = JsonUtil::ReadInt(*value, 0, 32);
-        if (!read) {
-            problems.push_back("depth: " + read.error());
-            return false;
-        }
-        depth = static_cast<int>(*read);
-    }
+    if (!JsonUtil::ReadOptionalInt(in, "depth", 0, 32, depth, problems)) return false;
     std::string name;
-    if (auto value = in.find("name"); value != in.end()) {
-        auto read = JsonUtil::ReadText(*value);
-        if (!read) {
-            problems.push_back("name: " + read.error());
-            return false;
-        }
-        name = std::move(*read);
-    }
+    if (!JsonUtil::ReadOptionalText(in, "name", name, problems)) return false;
     if (!name.empty()) {
         texture = named(name);
         texture->Resize(sizes[0], sizes[1]);
