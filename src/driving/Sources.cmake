@@ -1,4 +1,5 @@
 target_sources(game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CabSounds.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NavigationPath.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RouteGuidance.cpp
 )
