@@ -4,6 +4,9 @@
 #include <cassert>
 
 #include "platform/core/Log.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/Text.h"
 
 namespace game {
 
@@ -103,8 +106,14 @@ const Custom::UpgradePos* Custom::FindUpgradePos(
 
 void Custom::Debug(std::string_view s)
 {
-    // The diagnostic text object arrives with the user interface; until then the line goes to the log.
+    // The line goes to the log in any case; a scene without the diagnostic text has only that.
     engine::Log::Info("custom: debug: {}", s);
+    engine::GameObject* ui = engine::SceneManager::Find("UI");
+    engine::GameObject* debug = ui ? ui->Find("debug") : nullptr;
+    engine::Text* text = debug ? debug->Get<engine::Text>() : nullptr;
+    if (!text) return;
+    debug->SetActive(true);
+    text->text = std::string(s);
 }
 
 } // namespace game

@@ -57,7 +57,8 @@ public:
     /// placement of its template.
     static const UpgradePos* FindUpgradePos(std::span<const UpgradePos> table, std::string_view truck, int32_t item);
 
-    /// Shows `s` on the diagnostic text ("UI" child "debug"); off the normal play path.
+    /// Logs `s` and, when the running scene has the diagnostic text (the Text of "UI" child
+    /// "debug"), activates that object and shows `s` on it; off the normal play path.
     static void Debug(std::string_view s);
 };
 

@@ -7,6 +7,12 @@
 
 #include "data/Custom.h"
 
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/Text.h"
+#include "support/TempDir.h"
+
 namespace game {
 namespace {
 
@@ -103,6 +109,42 @@ TEST(Custom, MercedesMiddleItemsSitAlike)
     EXPECT_EQ(first->pos, second->pos);
     EXPECT_EQ(first->rot, second->rot);
     EXPECT_EQ(first->scale, second->scale);
+}
+
+TEST(Custom, DebugShowsItsTextOnTheDiagnosticTextAndLogsIt)
+{
+    testing_support::TempDir assets;
+    engine::Paths::SetAssetDir(assets.Path());
+    assets.Write("scenes/Diagnostics.json", R"({"objects": [{"name": "UI", "children": [
+        {"name": "debug", "active": false, "components": [{"type": "Text", "text": "old"}]}]}]})");
+    ASSERT_TRUE(engine::SceneManager::LoadNow("Diagnostics"));
+    engine::LogCapture capture;
+    Custom::Debug("trailer at 12.5 m");
+    engine::GameObject* debug = engine::SceneManager::Find("UI/debug");
+    ASSERT_NE(debug, nullptr);
+    EXPECT_TRUE(debug->activeSelf()) << "the text is shown";
+    EXPECT_EQ(debug->Get<engine::Text>()->text, "trailer at 12.5 m");
+    EXPECT_EQ(capture.Count("custom: debug: trailer at 12.5 m"), 1u);
+    engine::SceneManager::UnloadAll();
+}
+
+TEST(Custom, DebugOnlyLogsWithoutTheDiagnosticText)
+{
+    testing_support::TempDir assets;
+    engine::Paths::SetAssetDir(assets.Path());
+    // "UI" without "debug", and a "debug" that is not a text: neither is touched.
+    assets.Write("scenes/Plain.json", R"({"objects": [{"name": "UI", "children": [{"name": "Other"}]}]})");
+    assets.Write("scenes/NoText.json", R"({"objects": [{"name": "UI", "children": [
+        {"name": "debug", "active": false}]}]})");
+    engine::LogCapture capture;
+    Custom::Debug("before any scene");
+    ASSERT_TRUE(engine::SceneManager::LoadNow("Plain"));
+    Custom::Debug("no debug child");
+    ASSERT_TRUE(engine::SceneManager::LoadNow("NoText"));
+    Custom::Debug("not a text");
+    EXPECT_FALSE(engine::SceneManager::Find("UI/debug")->activeSelf());
+    EXPECT_EQ(capture.Count("custom: debug: "), 3u);
+    engine::SceneManager::UnloadAll();
 }
 
 } // namespace

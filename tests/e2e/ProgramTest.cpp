@@ -1,8 +1,18 @@
 // Runs the real program the way a player or CI does and looks at what it prints and writes.
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
@@ -161,6 +171,81 @@ TEST(Program, TheSceneDumpLeavesColliderMeshesOutUnlessAsked)
         EXPECT_EQ(dump.find("\"vertices\"") != std::string::npos, meshes);
         EXPECT_NE(dump.find("\"MeshCollider\""), std::string::npos) << "the collider itself is listed either way";
     }
+}
+
+/// Waits up to `seconds` for the child to end; its wait status, or nothing (the child is then killed).
+std::optional<int> WaitFor(pid_t child, double seconds)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        int status = 0;
+        if (::waitpid(child, &status, WNOHANG) == child) return status;
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+TEST(Program, SigtermEndsARunningGameAfterEveryComponentHeardTheQuit)
+{
+    testing_support::TempDir data;
+    std::filesystem::path dump = data / "dump.json", output = data / "output.txt";
+    std::string dataDir = data.Path().string(), dumpFile = dump.string(), outputFile = output.string();
+    // Everything the child needs is made before the fork: between fork and exec it only calls
+    // what is safe in a copy of a threaded process.
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry)
+        if (!std::string_view(*entry).starts_with("ASAN_OPTIONS=")) environment.emplace_back(*entry);
+    if (testing_support::kSanitized) {
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        environment.push_back("ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0");
+    }
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    // No --frames: it runs until it is told to stop.
+    std::vector<std::string> arguments { "longhaul", "--headless", "--scene", "EngineCheck", "--dt", "0.0166667",
+        "--data-dir", dataDir, "--dump-scene", dumpFile };
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int fd = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(fd, 1);
+        ::dup2(fd, 2);
+        ::execve(LONGHAUL_BINARY, argv.data(), envp.data());
+        ::_exit(127);
+    }
+    // The saved state is opened after the signal handlers are in place; from then on a SIGTERM is
+    // a quit however far the start has got.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!std::filesystem::exists(data / "prefs.db") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // into the frame loop, most likely
+    ASSERT_EQ(::kill(child, SIGTERM), 0);
+    std::optional<int> status = WaitFor(child, 60);
+    ASSERT_TRUE(status) << "it did not stop: " << testing_support::TempDir::ReadFile(output);
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0);
+    EXPECT_EQ(WEXITSTATUS(*status), 0) << testing_support::TempDir::ReadFile(output);
+
+    std::string log = testing_support::TempDir::ReadFile(data / "longhaul.log");
+    EXPECT_THAT(log, testing::HasSubstr("app: SIGTERM received; quitting"));
+    EXPECT_THAT(log, testing::HasSubstr("app: stopped after"));
+    // The recorder of the check scene writes down the quit it hears; the dump comes after.
+    nlohmann::json scene = nlohmann::json::parse(testing_support::TempDir::ReadFile(dump));
+    nlohmann::json events;
+    for (const auto& object : scene["scenes"][0]["objects"])
+        if (object["path"] == "Recorder") events = object["components"][0]["fields"]["events"];
+    ASSERT_TRUE(events.is_array()) << scene.dump(1).substr(0, 2000);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "quit"), 1) << events.dump();
+    EXPECT_EQ(events.back(), "quit") << events.dump();
 }
 
 } // namespace

@@ -2,11 +2,15 @@
 
 #include <cassert>
 #include <cinttypes>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 
+#include <SDL2/SDL.h>
+
 #include "platform/app/CommandLineGroup.h"
 #include "platform/app/StateHash.h"
+#include "platform/app/WindowEvents.h"
 #include "platform/context/ContextScope.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
@@ -95,10 +99,39 @@ void Application::SendPause(bool paused)
         scene->SendAppPause(paused);
 }
 
+bool Application::IsPaused()
+{
+    Application* current = Running();
+    return current && current->lifecycle.Paused();
+}
+
+void Application::OnWindowEvent(const SDL_Event& event)
+{
+    switch (lifecycle.Handle(event)) {
+    case AppLifecycle::Report::Pause:
+        Log::Info("app: paused");
+        SendPause(true);
+        break;
+    case AppLifecycle::Report::Resume:
+        Log::Info("app: resumed");
+        SendPause(false);
+        break;
+    case AppLifecycle::Report::Quit:
+        quitRequested = true;
+        break;
+    case AppLifecycle::Report::None:
+        break;
+    }
+}
+
 bool Application::Start()
 {
     if (started) return startedRunning;
     started = true;
+    // From here on SIGINT and SIGTERM quit as closing the window does; SDL is told to leave them alone.
+    AppLifecycle::InstallSignalHandlers();
+    signalsInstalled = true;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (!options.assetDir.empty()) Paths::SetAssetDir(options.assetDir);
     // The scene is known before anything opens: a wrong name must not open a window, a sound
     // device or the save first.
@@ -130,6 +163,7 @@ bool Application::Start()
     if (auto layers = Paths::Asset("config/layers.json"); std::filesystem::exists(layers))
         (void)Layers::LoadConfig(layers);
 
+    windowEventsHandler = WindowEvents::AddHandler([this](const SDL_Event& event) { OnWindowEvent(event); });
     for (AppSubsystem::Factory factory : AppSubsystem::Factories()) {
         std::unique_ptr<AppSubsystem> subsystem = factory(options);
         if (!subsystem) continue;
@@ -137,6 +171,8 @@ bool Application::Start()
         subsystems.push_back(std::move(subsystem));
     }
     if (!options.headless && subsystems.empty()) Log::Warn("app: this build has no window yet; running without one");
+    // The screen never sleeps while the game runs.
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_DisableScreenSaver();
 
     auto loaded = SceneManager::LoadNow(scene);
     if (!loaded) {
@@ -158,6 +194,10 @@ bool Application::Step()
 
     for (auto& subsystem : subsystems)
         subsystem->PollEvents();
+    if (int signal = AppLifecycle::TakeQuitSignal()) {
+        Log::Info("app: {} received; quitting", signal == SIGINT ? "SIGINT" : "SIGTERM");
+        quitRequested = true;
+    }
     SceneManager::Update();
     // The frame's input goes to the components before the physics steps, so a key pressed in
     // this frame moves the truck in this frame.
@@ -221,6 +261,10 @@ bool Application::Finish()
     for (auto it = subsystems.rbegin(); it != subsystems.rend(); ++it)
         (*it)->Shutdown();
     subsystems.clear();
+    if (windowEventsHandler) WindowEvents::RemoveHandler(windowEventsHandler);
+    windowEventsHandler = 0;
+    if (signalsInstalled) AppLifecycle::RestoreSignalHandlers();
+    signalsInstalled = false;
     // A start that failed has said why in its one line.
     if (startedRunning) Log::Info("app: stopped after {} frames", framesRun);
     Log::CloseFile();

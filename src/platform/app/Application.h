@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/app/AppLifecycle.h"
 #include "platform/app/AppOptions.h"
 #include "platform/app/AppSubsystem.h"
 #include "platform/context/Context.h"
@@ -18,6 +19,13 @@ namespace engine {
 ///
 /// Frame order: events, background loads, input steps, fixed steps (components, then physics),
 /// per-frame steps, routines, late steps, render, deferred destroys, scene changes.
+///
+/// Pause and quit: a window that loses the focus or is minimised (on Android, the app going to the
+/// background) sends every active component OnAppPause(true), and getting it back
+/// OnAppPause(false) (see AppLifecycle). Closing the window, Escape (while it quits), SIGINT,
+/// SIGTERM, Android's termination and the end of --frames all quit: after the frame, every active
+/// component gets OnAppQuit() once, then the outputs are written, the stores closed and Run returns 0.
+/// The screen saver is off while a window is open.
 class Application {
 public:
     explicit Application(AppOptions options);
@@ -45,18 +53,25 @@ public:
     /// its own use for Escape (a pause menu) turns it off.
     static void SetEscapeQuits(bool quits);
     static bool IsHeadless();
-    /// Tells every component that the application was paused (true) or resumed (false).
+    /// Tells every active component that the application was paused (true) or resumed (false).
     static void SendPause(bool paused);
+    /// Whether the last report was a pause.
+    static bool IsPaused();
     static const AppOptions& Options();
 
     int64_t FramesRun() const { return framesRun; }
     Context& GetContext() { return *context; }
 
 private:
+    void OnWindowEvent(const SDL_Event& event);
+
     std::unique_ptr<Context> context;
     Context* previousContext = nullptr;
     AppOptions options;
     std::vector<std::unique_ptr<AppSubsystem>> subsystems;
+    AppLifecycle lifecycle;
+    int windowEventsHandler = 0;
+    bool signalsInstalled = false;
     FixedStepClock fixedClock;
     FrameLimiter limiter;
     int64_t framesRun = 0;

@@ -56,6 +56,29 @@ std::vector<const ComponentType*> ComponentType::Registered()
     return all;
 }
 
+bool ComponentType::AddOperation(
+    std::string_view operation, ComponentOperation::Takes takes, ComponentOperation::Invoker invoke)
+{
+    assert(!FindOperation(operation)
+        && "An operation is registered twice on one component type; give the second another name, or register "
+           "it once.");
+    if (FindOperation(operation)) {
+        Log::Error("scene: the operation '{}' of {} is registered twice; the second is refused", operation, name);
+        return false;
+    }
+    assert(invoke && "AddOperation needs a function to call.");
+    if (!invoke) return false;
+    operations.push_back({ std::string(operation), takes, std::move(invoke) });
+    return true;
+}
+
+const ComponentOperation* ComponentType::FindOperation(std::string_view operation) const
+{
+    for (const ComponentOperation& candidate : operations)
+        if (candidate.name == operation) return &candidate;
+    return nullptr;
+}
+
 std::string ComponentType::ShortName(const std::type_info& info)
 {
     int status = 0;

@@ -6,8 +6,10 @@
 #include "platform/context/Context.h"
 #include "platform/core/JsonUtil.h"
 #include "platform/core/Log.h"
+#include "platform/scene/ActionBinding.h"
 #include "platform/scene/CloneMap.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/Templates.h"
 
 namespace engine {
 
@@ -251,6 +253,76 @@ void JsonFieldReader::Field(std::string_view name, CustomField& custom)
     }
     for (const std::string& problem : problems)
         Log::Warn("scene: {}: {}: field '{}': {}", context.source, context.where, PathOf(name), problem);
+}
+
+void JsonFieldReader::Field(std::string_view name, ActionBindings& bindings)
+{
+    const nlohmann::json* in = Take(name);
+    if (!in) return;
+    bindings.owner = context.base;
+    if (context.refs == JsonFieldWriter::RefStyle::Id) {
+        ReadCopiedBindings(*in, bindings);
+        return;
+    }
+    if (!in->is_array()) {
+        if (ReadsValues()) Mismatch(name, "a list of bindings");
+        return;
+    }
+    std::string field = PathOf(name);
+    if (bindings.list.size() != in->size() || ReadsValues()) bindings.list.assign(in->size(), {});
+    for (size_t i = 0; i < in->size(); ++i) {
+        ActionBinding& binding = bindings.list[i];
+        std::vector<std::string> problems;
+        bool usable = binding.ReadNames((*in)[i], problems);
+        if (!usable && ReadsValues()) {
+            std::string reasons;
+            for (const std::string& problem : problems)
+                reasons += (reasons.empty() ? "" : "; ") + problem;
+            Log::Warn("scene: {}: {}: field '{}[{}]': {}; the binding does nothing", context.source, context.where,
+                field, i, reasons);
+        }
+        // Targets are resolved once every object of the document exists.
+        if (!usable || !ReadsReferences()) continue;
+        GameObject* object = ResolvePath(binding.object);
+        bool inTemplate = context.base && Templates::IsStorage(context.base->GetScene());
+        if (!object && inTemplate && binding.object.starts_with('/')) {
+            // Outside the template: the live scene it is copied into has it, or says so.
+            binding.target.Reset();
+            binding.operation = nullptr;
+            binding.deferred = true;
+            continue;
+        }
+        if (std::string problem = binding.Bind(object, bindings.Given()); !problem.empty())
+            Log::Warn("scene: {}: {}: field '{}[{}]': binding {}: {}; it does nothing", context.source, context.where,
+                field, i, binding.Describe(), problem);
+    }
+}
+
+void JsonFieldReader::ReadCopiedBindings(const nlohmann::json& in, ActionBindings& bindings) const
+{
+    // Written by JsonFieldWriter for a copy: the names, the original's target id and whether it
+    // still waits for its scene.
+    if (!in.is_array()) return;
+    bindings.list.assign(in.size(), {});
+    for (size_t i = 0; i < in.size(); ++i) {
+        ActionBinding& binding = bindings.list[i];
+        const nlohmann::json& entry = in[i];
+        std::vector<std::string> problems;
+        if (!binding.ReadNames(entry, problems)) continue;
+        if (auto deferred = entry.find("deferred"); deferred != entry.end() && deferred->is_boolean())
+            binding.deferred = deferred->get<bool>();
+        auto target = entry.find("target");
+        if (target == entry.end() || !target->is_array() || target->size() != 2) continue;
+        auto index = JsonUtil::ReadInt((*target)[0], 0, UINT32_MAX);
+        auto generation = JsonUtil::ReadInt((*target)[1], 0, UINT32_MAX);
+        if (!index || !generation) continue;
+        ObjectId original { static_cast<uint32_t>(*index), static_cast<uint32_t>(*generation),
+            engine::Context::Current().Serial() };
+        Object* copy = context.map ? context.map->CopyOf(original) : nullptr;
+        binding.target.IdSlot() = copy ? copy->Id() : original;
+        if (Component* component = binding.target.get())
+            binding.operation = component->Type().FindOperation(binding.call);
+    }
 }
 
 bool JsonFieldReader::BeginObject(std::string_view name)

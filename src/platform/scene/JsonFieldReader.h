@@ -52,6 +52,7 @@ public:
     void Field(std::string_view name, glm::quat& value) override;
     void Field(std::string_view name, const RefField& ref) override;
     void Field(std::string_view name, CustomField& custom) override;
+    void Field(std::string_view name, ActionBindings& bindings) override;
     bool BeginObject(std::string_view name) override;
     void EndObject() override;
     bool BeginArray(std::string_view name, size_t& size) override;
@@ -79,6 +80,7 @@ private:
     void Mismatch(std::string_view name, std::string_view expected) const;
     void Refuse(std::string_view name, const std::string& reason) const;
     void ReportUnknown(const Frame& frame) const;
+    void ReadCopiedBindings(const nlohmann::json& in, ActionBindings& bindings) const;
     template <class Vec> void ReadFloats(std::string_view name, Vec& value, int count, const char* expected);
 
     Context context;

@@ -1,5 +1,6 @@
 #include "platform/scene/JsonFieldWriter.h"
 
+#include "platform/scene/ActionBinding.h"
 #include "platform/scene/GameObject.h"
 
 namespace engine {
@@ -64,6 +65,26 @@ void JsonFieldWriter::Field(std::string_view name, CustomField& custom)
     nlohmann::json value;
     custom.ToJson(value);
     Put(name, std::move(value));
+}
+
+void JsonFieldWriter::Field(std::string_view name, ActionBindings& bindings)
+{
+    nlohmann::json list = nlohmann::json::array();
+    for (const ActionBinding& binding : bindings.list) {
+        nlohmann::json entry = binding.WriteNames();
+        // What the binding was resolved to: the dump shows it, a copy points it at its own copy.
+        if (style == RefStyle::Id) {
+            ObjectId id = binding.target.Id();
+            entry["target"] = id ? nlohmann::json::array({ id.index, id.generation }) : nlohmann::json(nullptr);
+        } else if (Component* target = binding.target.get()) {
+            entry["target"] = "/" + target->gameObject().Path() + ":" + target->Type().Name();
+        } else {
+            entry["target"] = nullptr;
+        }
+        if (binding.deferred) entry["deferred"] = true;
+        list.push_back(std::move(entry));
+    }
+    Put(name, std::move(list));
 }
 
 bool JsonFieldWriter::BeginObject(std::string_view name)

@@ -30,6 +30,7 @@ public:
     void Field(std::string_view name, glm::quat& value) override;
     void Field(std::string_view name, const RefField& ref) override;
     void Field(std::string_view name, CustomField& custom) override;
+    void Field(std::string_view name, ActionBindings& bindings) override;
     bool BeginObject(std::string_view name) override;
     void EndObject() override;
     bool BeginArray(std::string_view name, size_t& size) override;

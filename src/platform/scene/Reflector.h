@@ -18,6 +18,7 @@ namespace engine {
 class GameObject;
 class Transform;
 class Component;
+class ActionBindings;
 
 /// A reference field seen by a reflector: the handle's id slot and what it may point at.
 struct RefField {
@@ -92,6 +93,9 @@ public:
     virtual void Field(std::string_view name, glm::quat& value) = 0;
     virtual void Field(std::string_view name, const RefField& ref) = 0;
     virtual void Field(std::string_view name, CustomField& custom) = 0;
+    /// A control event's bindings ("onClick": [{"object", "component", "call", "arg"}], see
+    /// ActionBinding). Readers resolve them; a reflector that has no use for them skips them.
+    virtual void Field(std::string_view /*name*/, ActionBindings& /*bindings*/) { }
 
     /// Structured values. Begin returns false when the value is to be skipped (for example a
     /// reader whose document does not name it); End is called only after a true Begin.

@@ -23,6 +23,9 @@ class Component;
 /// [x, y, z, w]), "scale", "components": [{"type": "Name", "enabled": true, field: value...}],
 /// "children": [...]}. A node with "template": "Truck/Renault" is an instance of that template;
 /// its other keys override the copy, and "overrides": {"Child/Path": {...}} reaches into it.
+/// A control's event lists name what it calls (see ActionBinding):
+///     {"type": "Button", "onClick": [{"object": "/UI/DashBoard", "component": "DashboardButtons",
+///                                     "call": "OnClick", "arg": "ConnectTrailer"}]}
 class SceneBuilder {
 public:
     /// Most levels of objects a document may nest, templates' insides included: the game's

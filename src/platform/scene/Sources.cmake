@@ -1,6 +1,7 @@
 target_sources(engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Object.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ComponentType.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ActionBinding.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Component.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Transform.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GameObject.cpp

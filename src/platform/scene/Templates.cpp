@@ -63,6 +63,8 @@ Scene& Templates::Storage()
     return *cache.storage;
 }
 
+bool Templates::IsStorage(const Scene* scene) { return scene && Cache().storage.get() == scene; }
+
 GameObject* Templates::Load(std::string_view name)
 {
     TemplateCache& cache = Cache();

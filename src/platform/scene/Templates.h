@@ -29,6 +29,8 @@ public:
     static void Clear();
     /// The scene that holds the loaded templates; it is never live.
     static Scene& Storage();
+    /// Whether `scene` is that storage (without making it).
+    static bool IsStorage(const Scene* scene);
 };
 
 } // namespace engine

@@ -6,13 +6,15 @@
 
 namespace engine {
 
-/// A control that runs its actions when clicked (finger down and up on it). The game wires
-/// the actions at start from the action names its components carry.
+/// A control that runs its actions when clicked (finger down and up on it): the bindings its
+/// document gives ("onClick": [{"object": "/UI/DashBoard", "component": "DashboardButtons",
+/// "call": "OnClick", "arg": "ConnectTrailer"}], see ActionBinding), then the actions code adds.
 class Button : public Selectable, public PointerClickHandler {
 public:
     UiEvent<> onClick;
 
     void OnPointerClick(const PointerEvent& event) override;
+    void Reflect(Reflector& r) override;
 };
 
 } // namespace engine

@@ -10,7 +10,9 @@
 namespace engine {
 
 /// Hands its object's pointer events to actions that other components register (an on-screen
-/// steering wheel registers press, drag and release on its graphic).
+/// steering wheel registers press, drag and release on its graphic). Press, release and click
+/// can also carry document bindings ("pointerDown", "pointerUp", "pointerClick": [...], see
+/// ActionBinding), which run before the registered actions.
 class EventTrigger : public Component,
                      public PointerDownHandler,
                      public PointerUpHandler,

@@ -15,6 +15,17 @@ namespace engine {
 REGISTER_COMPONENT(RevealAnimation)
 
 namespace {
+// Bindable without an argument: a button that brings a panel in says only "Play".
+const bool operationsRegistered = [] {
+    ComponentType& type = ComponentType::Of<RevealAnimation>();
+    type.AddOperation<RevealAnimation>("Play", [](RevealAnimation& reveal) { reveal.Play(); });
+    type.AddOperation<RevealAnimation>("Hide", [](RevealAnimation& reveal) { reveal.Hide(); });
+    type.AddOperation<RevealAnimation>("Finish", [](RevealAnimation& reveal) { reveal.Finish(); });
+    return true;
+}();
+} // namespace
+
+namespace {
 constexpr std::array<std::string_view, 2> kKindNames { "SlideIn", "ScaleIn" };
 
 float EaseOut(float t)

@@ -10,6 +10,7 @@
 namespace engine {
 
 REGISTER_COMPONENT(Slider)
+REGISTER_OPERATION(Slider, SetValue)
 
 namespace {
 constexpr std::array<std::string_view, 4> kDirectionNames { "LeftToRight", "RightToLeft", "BottomToTop",
@@ -26,6 +27,7 @@ void Slider::Reflect(Reflector& r)
     r.Field("fillRect", fillRect);
     r.Field("handleRect", handleRect);
     r.Field("value", current);
+    r.Field("onValueChanged", onValueChanged.bindings);
 }
 
 void Slider::OnCreate()

@@ -10,7 +10,9 @@ namespace engine {
 class UiRect;
 
 /// A value between minValue and maxValue, set by pressing or dragging along the slider. The
-/// fill rectangle's anchors stretch to the value and the handle's anchors sit at it.
+/// fill rectangle's anchors stretch to the value and the handle's anchors sit at it. Every change
+/// runs onValueChanged: the document's bindings ("onValueChanged": [...], see ActionBinding; one
+/// whose operation takes a float and has no "arg" gets the new value), then code's actions.
 class Slider : public Selectable, public DragHandler {
 public:
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };

@@ -6,6 +6,7 @@
 namespace engine {
 
 REGISTER_COMPONENT(Toggle)
+REGISTER_OPERATION(Toggle, SetIsOn)
 
 void Toggle::Reflect(Reflector& r)
 {
@@ -13,6 +14,7 @@ void Toggle::Reflect(Reflector& r)
     r.Field("isOn", on);
     r.Field("graphic", graphic);
     r.Field("group", toggleGroup);
+    r.Field("onValueChanged", onValueChanged.bindings);
 }
 
 void Toggle::OnCreate()
@@ -61,7 +63,10 @@ void Toggle::Set(bool value, bool notify)
         }
     }
     UpdateGraphic();
-    if (notify && on != before) onValueChanged.Invoke(on);
+    if (!notify || on == before) return;
+    // In a group only the toggle being switched on acts; code still hears both sides.
+    if (on || !g) onValueChanged.RunBindings(on);
+    onValueChanged.RunActions(on);
 }
 
 void Toggle::OnPointerClick(const PointerEvent&)

@@ -13,7 +13,9 @@ class ToggleGroup;
 /// An on/off control. Its `graphic` (the checkmark) shows while it is on. In a group, switching
 /// one on switches the others off (each reporting false first, the new one true last); a group
 /// that does not allow switching off keeps its one toggle on when clicked again, without
-/// reporting anything.
+/// reporting anything. The document's bindings ("onValueChanged": [...], see ActionBinding) act
+/// on every change of a toggle without a group; in a group only the toggle being switched on
+/// acts, as the game's option toggles expect. Actions code adds hear every change.
 class Toggle : public Selectable, public PointerClickHandler {
 public:
     ObjRef<Graphic> graphic;

@@ -1,4 +1,5 @@
 target_sources(longhaul_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ActionBindingTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LayersTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SceneTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SceneBuilderTest.cpp
