@@ -88,7 +88,7 @@ std::string ActionBinding::Bind(GameObject* on, Takes given)
     target.Reset();
     operation = nullptr;
     deferred = false;
-    if (!on) return fmt::format("'{}' does not exist", JsonUtil::Printable(object));
+    if (!on) return "no object is there";
     const ComponentType* type = ComponentType::Find(component);
     if (!type) return fmt::format("no component type is called '{}'", JsonUtil::Printable(component));
     Component* found = nullptr;

@@ -174,7 +174,8 @@ TEST_F(ActionBindingTest, WhatCannotBeResolvedIsOneLineAtLoadAndTheControlDoesNo
         const char* says; // what the one line names
     };
     const Case cases[] = {
-        { R"({"object": "/Nowhere", "component": "Switchboard", "call": "Press"})", "'/Nowhere' does not exist" },
+        { R"({"object": "/Nowhere", "component": "Switchboard", "call": "Press"})",
+            "on '/Nowhere': no object is there" },
         { R"({"object": "/Panel", "component": "Switchboard", "call": "Press"})", "'Panel' has no Switchboard" },
         { R"({"object": "/Board", "component": "Swichboard", "call": "Press"})",
             "no component type is called 'Swichboard'" },
@@ -282,7 +283,7 @@ TEST_F(ActionBindingTest, ATemplatePathThatTheSceneLacksIsOneLineAtFirstUse)
     Click(*button);
     Click(*button);
     EXPECT_EQ(capture.Lines().size(), 1u) << testing::PrintToString(capture.Lines());
-    EXPECT_EQ(capture.Count("'/Nowhere' does not exist"), 1u);
+    EXPECT_EQ(capture.Count("on '/Nowhere': no object is there"), 1u);
     EXPECT_THAT(CallLog(), IsEmpty());
 }
 
