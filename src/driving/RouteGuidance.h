@@ -14,6 +14,7 @@ namespace engine {
 class Component;
 class GameObject;
 class Image;
+class SplineGenerator;
 class Text;
 class Transform;
 } // namespace engine
@@ -52,6 +53,18 @@ public:
     /// Lays direction arrows along segment `t`, pointing backwards unless `isStraight`.
     void SetNavArrows(engine::Transform& t, bool isStraight);
 
+    /// A segment is measured from within this many units of its reference point on.
+    static constexpr float kNearDistance = 120.0f;
+    /// The driven fraction from which a segment counts as complete.
+    static constexpr float kCompleteFraction = 0.99f;
+    /// Whether `segment` is driven from its last control point to its first: its NavigationPath
+    /// says its arrows are not straight, or its name holds "enter" in any case.
+    static bool IsDrivenBackwards(const engine::GameObject& segment);
+    /// Whether `segment` counts in the route's length and progress: its name holds no "-".
+    static bool IsCounted(const engine::GameObject& segment);
+    /// "57 KM": the whole kilometres left (floored, never below 0) and " KM".
+    static std::string KmText(float kmLeft);
+
     engine::ObjRef<engine::Transform> _navPath;
     float _navPercTotalLength = 0.0f;
     float _navPercFinishedLength = 0.0f;
@@ -63,6 +76,11 @@ public:
     std::string savedPercentage;
 
 private:
+    /// After 0.4 s (and once laid), turns a backwards segment's arrows round. A member, not a free
+    /// function: clang 14 with -fsanitize=fuzzer-no-link cannot compile free coroutine functions
+    /// ("Cannot represent a difference across sections").
+    engine::Routine TurnArrows(engine::ObjRef<engine::SplineGenerator> generator);
+
     Binding binding;
     engine::RoutineId measuring;
 };
