@@ -1,4 +1,4 @@
-// Route guidance (spec Part 2.3): the route of every job built from the real world and its
+// Route guidance: the route of every job built from the real world and its
 // "Navigation" template, shown with its arrows, measured every 3 s, kept across a restart and
 // cleared at the end of the job; the measuring rules on a small hand-made route; and a truck with
 // its trailer driven along the route by the route follower, watching the ring fill.
