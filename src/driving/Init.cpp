@@ -60,7 +60,7 @@ constexpr const char* kSceneTrafficSpawner = "Truck/Camera/TrafficSpawner";
 
 // Chase camera: close behind a lone tractor, further back with a trailer.
 constexpr glm::vec3 kChaseOffset { 0.0f, 5.5f, -16.0f };
-constexpr glm::vec3 kChaseOffsetWithTrailer { 0.0f, 8.0f, -26.0f };
+constexpr glm::vec3 kChaseOffsetWithTrailer { 0.0f, 7.5f, -21.0f };
 constexpr float kChaseLookHeight = 2.5f;
 
 engine::PlainStore& Plain() { return engine::PlainStore::Main(); }

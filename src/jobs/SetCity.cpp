@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "data/Prefs.h"
 #include "platform/core/JsonUtil.h"
+#include "platform/physics/Collider.h"
 #include "platform/scene/Reflector.h"
 
 namespace game {
@@ -73,6 +75,16 @@ void SetCity::Reflect(engine::Reflector& r)
 {
     JobsField field(jobs);
     r.Field("jobs", static_cast<engine::CustomField&>(field));
+}
+
+void SetCity::OnTriggerEnter(engine::Collider& other)
+{
+    if (other.gameObject().CompareTag("Player")) Prefs::CurrentCity = gameObject().Name();
+}
+
+void SetCity::OnTriggerExit(engine::Collider& other)
+{
+    if (other.gameObject().CompareTag("Player")) Prefs::CurrentCity = std::string();
 }
 
 } // namespace game

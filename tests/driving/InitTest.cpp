@@ -257,6 +257,10 @@ TEST_F(MainGame, WithoutASavedPlaceTheTruckStandsOnTheSpawnPointOnTheKeyboardWit
     EXPECT_TRUE(init->isMapSet);
     EXPECT_TRUE(init->isLoaded);
     EXPECT_TRUE(Active("Assets/Ads/Banner"));
+    // The start step put the map to sleep; the streaming zone the truck stands in woke its city.
+    EXPECT_TRUE(Active("Map/Cities/Vancouver"));
+    EXPECT_FALSE(Active("Map/Cities/Calgary"));
+    EXPECT_EQ(static_cast<std::string>(Prefs::CurrentCity), "Vancouver");
     // The chase camera behind the truck, looking at it.
     GameObject* camera = scene->FindWithTag("MainCamera");
     glm::vec3 toCamera = camera->transform().position() - truck->transform().position();
@@ -505,3 +509,4 @@ TEST_F(MainGame, SaveAndRestoreKeepPlaceHeadingTimeOfDayAndFuel)
 }
 
 } // namespace
+
