@@ -7,6 +7,7 @@
 #include "platform/scene/Reflector.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/PlainStore.h"
+#include "platform/store/Stores.h"
 
 namespace game {
 
@@ -38,13 +39,18 @@ void LoadMap::OnTriggerEnter(engine::Collider& other)
         std::string name;
         engine::GameObject* section = Section(isCity, name);
         if (section) section->SetActive(true);
+        // A check scene without saved state (the drive check's tests) streams all the same.
+        const bool saved = engine::Stores::IsOpen();
         if (isCity && section)
-            if (engine::GameObject* jobs = section->Find(name + "Repair/Jobs")) jobs->SetActive(Prefs::Job::JobID == 0);
-        engine::PlainStore& plain = engine::PlainStore::Main();
-        int count = plain.GetInt("Count");
-        engine::Log::Info("loadmap: {} (zone entries {})", gameObject().Name(), count);
-        plain.SetInt("Count", count + 1);
-        if (count + 1 > 2 && Loading) StartRoutine(LoadingMap());
+            if (engine::GameObject* jobs = section->Find(name + "Repair/Jobs"))
+                jobs->SetActive(!saved || Prefs::Job::JobID == 0);
+        if (saved) {
+            engine::PlainStore& plain = engine::PlainStore::Main();
+            int count = plain.GetInt("Count");
+            engine::Log::Info("loadmap: {} (zone entries {})", gameObject().Name(), count);
+            plain.SetInt("Count", count + 1);
+            if (count + 1 > 2 && Loading) StartRoutine(LoadingMap());
+        }
     }
     isins = true;
     isunl = false;

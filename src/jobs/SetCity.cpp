@@ -6,6 +6,7 @@
 #include "data/Prefs.h"
 #include "platform/core/JsonUtil.h"
 #include "platform/physics/Collider.h"
+#include "platform/store/Stores.h"
 #include "platform/scene/Reflector.h"
 
 namespace game {
@@ -79,12 +80,13 @@ void SetCity::Reflect(engine::Reflector& r)
 
 void SetCity::OnTriggerEnter(engine::Collider& other)
 {
-    if (other.gameObject().CompareTag("Player")) Prefs::CurrentCity = gameObject().Name();
+    // A check scene without saved state (the drive check's tests) has no current city to keep.
+    if (other.gameObject().CompareTag("Player") && engine::Stores::IsOpen()) Prefs::CurrentCity = gameObject().Name();
 }
 
 void SetCity::OnTriggerExit(engine::Collider& other)
 {
-    if (other.gameObject().CompareTag("Player")) Prefs::CurrentCity = std::string();
+    if (other.gameObject().CompareTag("Player") && engine::Stores::IsOpen()) Prefs::CurrentCity = std::string();
 }
 
 } // namespace game
