@@ -21,7 +21,10 @@
 #include "platform/core/Paths.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/render/Light.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Screen.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/GameObject.h"
@@ -30,6 +33,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/Templates.h"
 #include "platform/sky/Sky.h"
+#include "platform/store/PlainStore.h"
 #include "platform/store/Stores.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -65,6 +69,7 @@ protected:
     {
         suite.Enter();
         engine::VehicleSettings::Reset();
+        engine::Screen::Reset();
         ASSERT_TRUE(engine::Stores::Open(data.Path()));
     }
     void TearDown() override
@@ -508,5 +513,71 @@ TEST_F(MainGame, SaveAndRestoreKeepPlaceHeadingTimeOfDayAndFuel)
     EXPECT_EQ(static_cast<std::string>(Prefs::NavPercentage), "") << "no route progress without a job";
 }
 
-} // namespace
+TEST_F(MainGame, StoredSettingsApplyAtStartAndTheSkyLightFollowsDayAndNight)
+{
+    Prefs::Shadows = "Off";
+    Prefs::Gear = "Manual";
+    Prefs::Grass = "Off";
+    Prefs::Audio = 0.3f;
+    Prefs::Resolution = 2.0f;
+    Prefs::TruckDamage = 0.6f;
+    // The native size was stored in portrait: the render size is landscape all the same.
+    engine::PlainStore::Main().SetInt("width", 720);
+    engine::PlainStore::Main().SetInt("height", 1280);
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(init->Pause.get(), Find("UI/Pause"));
+    Run(0.5f);
+    EXPECT_EQ(engine::Screen::width(), 640);
+    EXPECT_EQ(engine::Screen::height(), 360);
+    engine::Light* light = init->sky->LightSource();
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->shadows, engine::Light::Shadows::None);
+    EXPECT_FALSE(Truck()->Get<engine::TruckController>()->automaticGear);
+    EXPECT_FALSE(Find("UI/Controls/Gear")->activeSelf());
+    EXPECT_TRUE(Find("UI/Controls/ManualGear")->activeSelf());
+    EXPECT_FLOAT_EQ(engine::AudioListener::Volume(), 0.3f);
+    EXPECT_FLOAT_EQ(Find("UI/DashBoard/RPM/TruckDamage/Radial")->Get<engine::Image>()->fillAmount(), 0.6f);
+    int grass = 0;
+    GameObject* map = Find("Map");
+    for (size_t i = 0; i < map->ChildCount(); ++i)
+        if (GameObject* g = map->Child(i)->Find("Grass")) {
+            ++grass;
+            EXPECT_FALSE(g->activeSelf()) << map->Child(i)->Name();
+        }
+    EXPECT_GT(grass, 0);
+    EXPECT_GT(engine::PlainStore::Main().GetFloat("steerx") + engine::PlainStore::Main().GetFloat("steery"), 0.0f)
+        << "the steering wheel's first place is stored once";
 
+    // Noon: full reflections, the sun on; at night the light goes off once and reflections dim.
+    init->sky->cycle.SetHour(12.0);
+    init->sky->UpdateCelestials();
+    init->_UpdateReflectionIntensity();
+    EXPECT_TRUE(light->enabled());
+    EXPECT_FLOAT_EQ(engine::RenderSettings::reflectionIntensity(), std::max(init->sky->DayNightBlend(), 0.25f));
+    init->sky->cycle.SetHour(1.0);
+    init->sky->UpdateCelestials();
+    init->_UpdateReflectionIntensity();
+    EXPECT_FALSE(light->enabled());
+    EXPECT_FALSE(init->isEnabled);
+    EXPECT_FLOAT_EQ(engine::RenderSettings::reflectionIntensity(), 0.25f);
+    ASSERT_NE(init->interior, nullptr);
+    glm::vec4 lit = init->sky->FogColor() + glm::vec4(0.1f, 0.1f, 0.1f, 1.0f);
+    EXPECT_LT(glm::distance(init->interior->GetColor("_EmisColor"), lit), 1e-5f) << "the cab follows the fog";
+}
+
+TEST_F(MainGame, SavingWithoutACoupledTrailerLeavesItsRotationAndAResolutionOfOneLeavesTheScreen)
+{
+    const glm::quat kept = engine::Math::Euler(0.0f, 33.0f, 0.0f);
+    Prefs::LastTrailerRotation = kept;
+    Prefs::Resolution = 1.0f;
+    engine::PlainStore::Main().SetInt("width", 3000);
+    engine::PlainStore::Main().SetInt("height", 2000);
+    ASSERT_TRUE(Load());
+    Run(0.2f);
+    EXPECT_EQ(engine::Screen::width(), 1280) << "not touched";
+    init->SaveGame();
+    EXPECT_GT(std::abs(glm::dot(static_cast<glm::quat>(Prefs::LastTrailerRotation), kept)), 0.99999f);
+    EXPECT_EQ(static_cast<std::string>(Prefs::NavPercentage), "");
+}
+
+} // namespace
