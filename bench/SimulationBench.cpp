@@ -122,7 +122,8 @@ void SaveCoupledJob(const std::filesystem::path& dataDir)
 
 /// Frames of `scene` after a settling minute, timed one by one; `prepare` writes the saved state
 /// first.
-void RunFrames(benchmark::State& state, const std::string& scene, void (*prepare)(const std::filesystem::path&) = nullptr)
+void RunFrames(
+    benchmark::State& state, const std::string& scene, void (*prepare)(const std::filesystem::path&) = nullptr)
 {
     TemporaryFolder data;
     if (prepare) prepare(data.path);

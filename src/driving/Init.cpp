@@ -90,8 +90,8 @@ std::shared_ptr<engine::Texture> PaintTexture(const std::string& colour)
 /// bodies and joints take their rest where it stands); `prepare` runs on it while it sleeps.
 /// Null when there is no such template.
 template <class Prepare>
-GameObject* SpawnPlaced(engine::Scene& scene, const std::string& name, GameObject* parent,
-    const std::string& objectName, Prepare&& prepare)
+GameObject* SpawnPlaced(
+    engine::Scene& scene, const std::string& name, GameObject* parent, const std::string& objectName, Prepare&& prepare)
 {
     GameObject* original = engine::Templates::Load(name);
     if (!original) return nullptr;
@@ -201,8 +201,8 @@ void Init::OnCreate()
 
     // Keyboard on the desktop, unless the scene or the command line (--touch) asks for touch.
     bool touch = setMobileButtons || engine::Application::Options().touch;
-    engine::VehicleSettings::Get().controllerType =
-        touch ? engine::ControllerType::Touch : engine::ControllerType::Keyboard;
+    engine::VehicleSettings::Get().controllerType
+        = touch ? engine::ControllerType::Touch : engine::ControllerType::Keyboard;
 
     if (!PlaceTruck()) return;
 
@@ -267,7 +267,8 @@ bool Init::PlaceTruck()
     }
 
     // Computer traffic is made around the truck, wherever it drives.
-    if (GameObject* spawner = scene.Find(kSceneTrafficSpawner)) spawner->transform().SetParent(&placed->transform(), false);
+    if (GameObject* spawner = scene.Find(kSceneTrafficSpawner))
+        spawner->transform().SetParent(&placed->transform(), false);
     if (GameObject* spawner = placed->Find("TrafficSpawner")) spawner->transform().SetLocalPosition(glm::vec3(0.0f));
     return true;
 }
@@ -470,8 +471,8 @@ void Init::RenderCubeMap()
 
     place.SetPosition(driven->transform().position() + glm::vec3(0.0f, 10.0f, 0.0f));
     camera->farClipPlane = 1500.0f;
-    camera->cullingMask = engine::Layers::Mask(
-        { "Default", "Road", "PlayerBlock", "World", "Props", "Buildings", "Tree", "FarPlane" });
+    camera->cullingMask
+        = engine::Layers::Mask({ "Default", "Road", "PlayerBlock", "World", "Props", "Buildings", "Tree", "FarPlane" });
     camera->RenderToCubemap(*asset->cubemap);
     if (!engine::RenderSettings::customReflection())
         engine::RenderSettings::SetCustomReflection(asset->cubemap.shared());
@@ -597,10 +598,12 @@ bool Init::SpawnTrailer()
         engine::Physics::SyncTransforms();
         for (engine::Collider* near : engine::Physics::OverlapSphere(pickUp->transform().position(), 7.0f)) {
             if (near->gameObject().Name() != "PlayerTraffic") continue;
-            GameObject* spawn = scene.Find("Areas/SpawnPoints/" + static_cast<std::string>(Prefs::CurrentCity) + "/TruckSpawn");
+            GameObject* spawn
+                = scene.Find("Areas/SpawnPoints/" + static_cast<std::string>(Prefs::CurrentCity) + "/TruckSpawn");
             if (!spawn) spawn = scene.Find("Areas/SpawnPoints/" + from + "/TruckSpawn");
             if (spawn) {
-                driven->transform().SetPositionAndRotation(spawn->transform().position(), spawn->transform().rotation());
+                driven->transform().SetPositionAndRotation(
+                    spawn->transform().position(), spawn->transform().rotation());
                 StopBody(*driven);
             }
             break;
@@ -613,20 +616,21 @@ bool Init::SpawnTrailer()
         glm::quat saved = Prefs::LastTrailerRotation;
         if (saved != glm::quat(1.0f, 0.0f, 0.0f, 0.0f) && RememberPosition) trailerRotation = saved;
     }
-    GameObject* placed = SpawnPlaced(scene, "Trailer/" + name, scene.Find("Truck"), name, [&](GameObject& copy, GameObject&) {
-        copy.Add<TruckDamage>()->isTrailer = true;
-        // Step 3's shader swap is left out: the trailers' materials keep their own shaders.
-        if (coupled) {
-            glm::vec3 at = copy.transform().position();
-            TrailerCoupling::TrailerPosition(*driven, copy, trailerRotation, at);
-            copy.transform().SetPositionAndRotation(at, trailerRotation);
-            SetActiveIfThere(copy.Find("Static"), false);
-        } else {
-            if (auto* body = copy.Get<engine::Rigidbody>()) body->SetKinematic(true);
-            copy.transform().SetPositionAndRotation(pickUp->transform().position(), pickUp->transform().rotation());
-            SetActiveIfThere(copy.Find("Static"), true);
-        }
-    });
+    GameObject* placed = SpawnPlaced(
+        scene, "Trailer/" + name, scene.Find("Truck"), name, [&](GameObject& copy, GameObject&) {
+            copy.Add<TruckDamage>()->isTrailer = true;
+            // Step 3's shader swap is left out: the trailers' materials keep their own shaders.
+            if (coupled) {
+                glm::vec3 at = copy.transform().position();
+                TrailerCoupling::TrailerPosition(*driven, copy, trailerRotation, at);
+                copy.transform().SetPositionAndRotation(at, trailerRotation);
+                SetActiveIfThere(copy.Find("Static"), false);
+            } else {
+                if (auto* body = copy.Get<engine::Rigidbody>()) body->SetKinematic(true);
+                copy.transform().SetPositionAndRotation(pickUp->transform().position(), pickUp->transform().rotation());
+                SetActiveIfThere(copy.Find("Static"), true);
+            }
+        });
     if (!placed) {
         Log::Warn("init: the job's trailer 'Trailer/{}' has no template", name);
         return false;
@@ -654,7 +658,8 @@ bool Init::SpawnTrailer()
     if (area && area->bounds().Contains(driven->transform().position())) return true;
     if (GameObject* arrow = scene.Find("Truck/Arrow")) {
         GameObject* cab = driven->Find("Chassis/Head");
-        if (auto* pointer = arrow->Get<PointerArrow>()) pointer->Set(&placed->transform(), cab ? &cab->transform() : &driven->transform());
+        if (auto* pointer = arrow->Get<PointerArrow>())
+            pointer->Set(&placed->transform(), cab ? &cab->transform() : &driven->transform());
         arrow->SetActive(true);
     }
     return true;

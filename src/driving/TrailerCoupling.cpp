@@ -80,8 +80,8 @@ bool TrailerCoupling::Couple(GameObject& truck, GameObject& trailer)
     truckPlace.SetRotation(truckRotation);
 
     // 4: the kingpin onto the fifth wheel, the trailer as it is turned.
-    trailerPlace.SetPosition(TrailerPosition(
-        fifthWheel->transform().position(), LocalIn(trailer, *kingpin), trailerPlace.rotation()));
+    trailerPlace.SetPosition(
+        TrailerPosition(fifthWheel->transform().position(), LocalIn(trailer, *kingpin), trailerPlace.rotation()));
 
     // 5, and the restore's 6.
     trailerBody->SetKinematic(false);

@@ -6,8 +6,8 @@
 #include "data/Prefs.h"
 #include "platform/core/JsonUtil.h"
 #include "platform/physics/Collider.h"
-#include "platform/store/Stores.h"
 #include "platform/scene/Reflector.h"
+#include "platform/store/Stores.h"
 
 namespace game {
 

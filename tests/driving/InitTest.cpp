@@ -16,17 +16,17 @@
 #include "driving/PointerArrow.h"
 #include "driving/TrailerCoupling.h"
 #include "jobs/TruckDamage.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/core/DateTicks.h"
 #include "platform/core/Math.h"
 #include "platform/core/Paths.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/audio/AudioListener.h"
 #include "platform/render/Light.h"
-#include "platform/render/RenderSettings.h"
-#include "platform/render/Screen.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Screen.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Layers.h"
 #include "platform/scene/Scene.h"
@@ -461,8 +461,8 @@ TEST_F(MainGame, ACoupledTrailerIsRestoredAtTheFifthWheelAfterARestart)
     trailer = scene->FindWithTag("Trailer");
     ASSERT_NE(trailer, nullptr);
     EXPECT_TRUE(init->isTrailer);
-    EXPECT_EQ(trailer->Get<engine::ConfigurableJoint>()->connectedBody(),
-        Truck()->Get<engine::TruckController>()->Body());
+    EXPECT_EQ(
+        trailer->Get<engine::ConfigurableJoint>()->connectedBody(), Truck()->Get<engine::TruckController>()->Body());
     EXPECT_FALSE(Active("Truck/Renault/Static"));
     EXPECT_FALSE(Active("Truck/CurtainSide/Static"));
     EXPECT_FALSE(Active("Truck/Arrow"));

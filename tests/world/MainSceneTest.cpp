@@ -14,9 +14,9 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/Templates.h"
+#include "platform/store/Stores.h"
 #include "platform/time/Time.h"
 #include "platform/traffic/TrafficLane.h"
-#include "platform/store/Stores.h"
 #include "support/SuiteContext.h"
 #include "support/TempDir.h"
 
