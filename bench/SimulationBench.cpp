@@ -1,7 +1,8 @@
 // The headless simulation's figures, measured in the real world the way the program runs it
 // (an Application stepping frames of 1/60 s, seed 7, the truck standing at Vancouver's truck
 // spawn with its engine running):
-// - a WorldDrive frame and a Main frame (targets: 0.2 ms a frame, 80 times real time);
+// - a WorldDrive frame and a Main frame, the game scene with a coupled trailer on a job
+//   (targets: 0.2 ms a frame, 80 times real time);
 // - the cost of traffic: WorldDrive frames with 0, 30, 60 and 120 computer vehicles around the
 //   truck (target 4 µs a vehicle a frame over the frame without traffic, the same within 20 %
 //   from 30 to 120);
@@ -27,10 +28,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "data/Prefs.h"
 #include "platform/app/Application.h"
+#include "platform/context/Context.h"
+#include "platform/context/ContextScope.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/store/Stores.h"
 #include "platform/traffic/TrafficCar.h"
 #include "platform/traffic/TrafficSpawner.h"
 
@@ -91,10 +96,37 @@ std::unique_ptr<engine::Application> StartHeadless(
     return application;
 }
 
-/// Frames of `scene` after a settling minute, timed one by one.
-void RunFrames(benchmark::State& state, const std::string& scene)
+/// The saved state of a player on a job in the data folder `dataDir`: past the first run, the
+/// CurtainSide coupled behind the truck for Vancouver to Calgary (the route measured as it is
+/// driven), the truck at Vancouver's truck spawn. Written in a context of its own before the
+/// game's run opens the folder.
+void SaveCoupledJob(const std::filesystem::path& dataDir)
+{
+    engine::Context context;
+    engine::ContextScope scope(context);
+    if (auto opened = engine::Stores::Open(dataDir); !opened) {
+        engine::Log::Warn("bench: no saved state for the Main frame: {}", opened.error());
+        return;
+    }
+    game::Prefs::FirstRun = false;
+    game::Prefs::Job::JobID = 1;
+    game::Prefs::Job::Name = "CurtainSide";
+    game::Prefs::Job::From = "Vancouver";
+    game::Prefs::Job::To = "Calgary";
+    game::Prefs::Job::Reward = 5000.0f;
+    game::Prefs::Job::Km = 700;
+    game::Prefs::CurrentCity = "Vancouver";
+    game::Prefs::IsTrailerContacted = true;
+    engine::Stores::Close();
+}
+
+/// Frames of `scene` after a settling minute, timed one by one; `prepare` writes the saved state
+/// first.
+void RunFrames(
+    benchmark::State& state, const std::string& scene, void (*prepare)(const std::filesystem::path&) = nullptr)
 {
     TemporaryFolder data;
+    if (prepare) prepare(data.path);
     double total = 0.0;
     int frames = 0;
     {
@@ -121,7 +153,8 @@ void RunFrames(benchmark::State& state, const std::string& scene)
 void BM_HeadlessWorldDriveFrame(benchmark::State& state) { RunFrames(state, "WorldDrive"); }
 BENCHMARK(BM_HeadlessWorldDriveFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3600);
 
-void BM_HeadlessMainFrame(benchmark::State& state) { RunFrames(state, "Main"); }
+/// The whole game scene: truck, coupled trailer, traffic and route progress.
+void BM_HeadlessMainFrame(benchmark::State& state) { RunFrames(state, "Main", &SaveCoupledJob); }
 BENCHMARK(BM_HeadlessMainFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3600);
 
 /// The frame without traffic, for the cost per vehicle of the runs with it.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/scene/Component.h"
 #include "platform/scene/ObjRef.h"
 
@@ -15,6 +17,16 @@ public:
     engine::ObjRef<engine::GameObject> Loading;
 
     void Reflect(engine::Reflector& r) override;
+    /// The truck (a collider tagged "Player") entering switches the section on (Part 3.3).
+    void OnTriggerEnter(engine::Collider& other) override;
+    /// ... and leaving switches it off again.
+    void OnTriggerExit(engine::Collider& other) override;
+    /// Shows `Loading` for 1.4 s (the interstitial in between comes with the ad coordinator).
+    engine::Routine LoadingMap();
+
+private:
+    /// The section this zone streams: "Map/Cities/<city>" or "Map/<section>".
+    engine::GameObject* Section(bool& isCity, std::string& name) const;
 };
 
 } // namespace game

@@ -3,8 +3,11 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "data/Prefs.h"
 #include "platform/core/JsonUtil.h"
+#include "platform/physics/Collider.h"
 #include "platform/scene/Reflector.h"
+#include "platform/store/Stores.h"
 
 namespace game {
 
@@ -73,6 +76,17 @@ void SetCity::Reflect(engine::Reflector& r)
 {
     JobsField field(jobs);
     r.Field("jobs", static_cast<engine::CustomField&>(field));
+}
+
+void SetCity::OnTriggerEnter(engine::Collider& other)
+{
+    // A check scene without saved state (the drive check's tests) has no current city to keep.
+    if (other.gameObject().CompareTag("Player") && engine::Stores::IsOpen()) Prefs::CurrentCity = gameObject().Name();
+}
+
+void SetCity::OnTriggerExit(engine::Collider& other)
+{
+    if (other.gameObject().CompareTag("Player") && engine::Stores::IsOpen()) Prefs::CurrentCity = std::string();
 }
 
 } // namespace game

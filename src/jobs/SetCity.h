@@ -24,6 +24,10 @@ public:
     /// `jobs` reads and writes cities by name; entries naming no city, or with a Km of 0 or
     /// less, are dropped with one log line each.
     void Reflect(engine::Reflector& r) override;
+    /// The truck (a collider tagged "Player") entering makes this the current city
+    /// (Prefs::CurrentCity = the zone's name); leaving empties it.
+    void OnTriggerEnter(engine::Collider& other) override;
+    void OnTriggerExit(engine::Collider& other) override;
 };
 
 } // namespace game

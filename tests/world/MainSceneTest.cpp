@@ -14,9 +14,11 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/Templates.h"
+#include "platform/store/Stores.h"
 #include "platform/time/Time.h"
 #include "platform/traffic/TrafficLane.h"
 #include "support/SuiteContext.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -38,7 +40,21 @@ std::vector<Expected> FixedObjects()
         { "Map/Cities", "", "", "" },
         { "Map/LoadMap", "", "", "" },
         { "Truck/Camera", "MainCamera", "", "Camera" },
-        { "Truck/Camera/TrafficSpawner", "", "", "TrafficSpawner" },
+        { "Truck/Camera", "MainCamera", "", "Init" },
+        // Init put the saved truck (a Renault on a fresh install) under "Truck" and moved the
+        // scene's traffic spawner under it.
+        { "Truck/Renault/TrafficSpawner", "", "", "TrafficSpawner" },
+        { "UI/DashBoard/Fuel/Radial", "", "", "Image" },
+        { "UI/DashBoard/RPM/TruckDamage/Radial", "", "", "Image" },
+        { "UI/DashBoard/Nav/Text/KmLeft", "", "", "Text" },
+        { "UI/DashBoard/InCam/KmLeft", "", "", "Text" },
+        { "UI/DashBoard/NavPercentage", "", "", "Image" },
+        { "UI/DashBoard/BottomBg/CurrentJob", "", "", "Text" },
+        { "UI/Controls/ConnectTrailer", "", "", "Button" },
+        { "UI/Controls/SteeeringWheel/Steering Wheel", "", "", "Image" },
+        { "UI/Warn", "", "", "" },
+        { "UI/debug", "", "", "Text" },
+        { "Truck/Arrow", "", "", "PointerArrow" },
         { "Truck/Arrow", "", "", "" },
         { "Assets/Weather", "", "", "AudioSource" },
         { "Assets/Sky Dome", "", "", "Sky" },
@@ -92,6 +108,8 @@ protected:
     {
         suite.Open();
         (void)engine::Layers::LoadConfig(engine::Paths::Asset("config/layers.json"));
+        // The game scene's controller builds the truck from saved state: a fresh install's.
+        ASSERT_TRUE(engine::Stores::Open(data.Path()));
         auto loaded = engine::SceneManager::LoadNow("Main");
         ASSERT_TRUE(loaded) << loaded.error();
         scene = *loaded;
@@ -99,6 +117,9 @@ protected:
     static void TearDownTestSuite()
     {
         scene = nullptr;
+        suite.Enter();
+        engine::SceneManager::UnloadAll();
+        engine::Stores::Close();
         suite.Close();
     }
     void SetUp() override { suite.Enter(); }
@@ -120,6 +141,7 @@ protected:
     }
 
     static inline testing_support::SuiteContext suite;
+    static inline testing_support::TempDir data;
     static inline engine::Scene* scene = nullptr;
 };
 

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <glm/glm.hpp>
+
+#include "driving/RouteGuidance.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/ObjRef.h"
+
+namespace engine {
+class Image;
+class Material;
+class Scene;
+class Sky;
+class Text;
+class TruckController;
+class TruckFollowCamera;
+} // namespace engine
+
+namespace game {
+
+/// The game scene's controller, on the main camera (tag "MainCamera", "Truck/Camera"): rebuilds
+/// the driving situation from saved state at creation (truck with paint and upgrade items, its
+/// place, the time of day, the fuel, a running job's trailer), applies the stored settings and
+/// renders the reflection cube map at start, keeps reflections and the cab's lighting in step
+/// with the time of day, and saves the driving state whenever the application pauses, resumes
+/// or quits (Part 2.1). Truck, upgrade and trailer placement and the coupling are Part 2.2's;
+/// the route is `route` (Part 2.3), reached through the same operations the rest of the game
+/// calls on Init.
+///
+/// Not built yet, and tolerated: the engine-start sequence (Part 2.4: the start step starts the
+/// engine at once), the driving camera controller `vcc` (Part 6.3: a null handle; the scene's
+/// TruckFollowCamera on this object follows the truck meanwhile), the settings' quality presets,
+/// the touch controls and the dashboard buttons (Parts 5.2, 2.5, 2.4).
+class Init : public engine::Component {
+public:
+    /// The controller of `scene`: the Init on its main camera, or null.
+    static Init* Of(const engine::Scene& scene);
+
+    // Scene settings and state, in the Part's order (the route's own fields live in `route`).
+    bool setMobileButtons = false; ///< touch controls whatever the platform
+    engine::ObjRef<engine::Sky> sky; ///< found at creation
+    bool startAnimate = false; ///< the engine-start sequence (Part 2.4) at start
+    bool RememberPosition = true; ///< the saved truck place and trailer rotation are used
+    bool isInterior = true; ///< the cab's materials follow the fog colour
+    float shortWait = 1.0f; ///< s of game time between reflection updates
+    glm::vec3 animateTo { 0.0f }; ///< camera target of the start sequence (Part 2.4)
+    float clor = 1.0f; ///< load settle timer
+    std::shared_ptr<engine::Material> interior; ///< "Chassis/Head/Interior/Interior"'s first shared material
+    bool isCamActivated = false;
+    bool isEnabled = true; ///< the sky's light source is on
+    bool isEngineStarted = false;
+    bool isLoaded = false; ///< the load settle timer ran out
+    bool isMapSet = false; ///< the start step finished
+    bool isTrailer = false; ///< a coupled trailer was restored at creation
+    engine::ObjRef<engine::Text> KMLeft; ///< "UI/DashBoard/Nav/Text/KmLeft"
+    engine::ObjRef<engine::Text> KMLeftInside; ///< "UI/DashBoard/InCam/KmLeft"
+    engine::ObjRef<engine::Image> NavPercImage; ///< "UI/DashBoard/NavPercentage"
+    float t = 10.0f; ///< camera follow speed of the start sequence (Part 2.4)
+    engine::ObjRef<engine::Transform> trailerTransform; ///< the current job's trailer
+    engine::ObjRef<engine::GameObject> truck; ///< the driven truck
+    /// The driving camera controller (Part 6.3); null until it is built, and every use of it
+    /// is skipped while it is.
+    engine::ObjRef<engine::Component> vcc;
+    std::shared_ptr<engine::Material> wheel; ///< "Chassis/Head/Interior/Wheel"'s first shared material
+    engine::ObjRef<engine::GameObject> Pause; ///< pause button revealed by the start sequence
+    /// Route guidance (Part 2.3): `_navYuzde`, `navperc`, `savedPercentage` and the rest.
+    RouteGuidance route;
+
+    void Reflect(engine::Reflector& r) override;
+    void OnCreate() override;
+    void OnStart() override;
+    void OnFrame() override;
+    void OnAppPause(bool paused) override;
+    void OnAppQuit() override;
+
+    /// Writes time of day, truck place, a coupled trailer's rotation, route progress and fuel.
+    void SaveGame();
+    /// Renders at the stored native size ("width", "height") divided by `res`, landscape.
+    void SetResolution(float res);
+    /// Applies the stored settings that exist so far: shadows, gearbox, master volume.
+    void LoadSettings();
+    /// Renders the reflection cube map (template "Cubemap") once from above the truck.
+    void RenderCubeMap();
+    /// Calls _UpdateReflectionIntensity every `shortWait` seconds, for ever.
+    engine::Routine UpdateReflectionIntensity();
+    /// Reflection intensity from the daylight, the cab's lighting from the fog colour, and the
+    /// sky's light switched on or off at a day/night change.
+    void _UpdateReflectionIntensity();
+    /// Called by the settings after colour grading or bloom change; applies nothing.
+    void _setPostEffects() { }
+
+    // Part 2.2.
+    /// Paint and upgrade items of the saved state on `truck`.
+    void SetUpgrade();
+    /// Creates the trailer of Prefs::Job and couples it (Prefs::IsTrailerContacted) or leaves it
+    /// waiting at the pick-up city's "TrailerSpawn". False (one log line) when it cannot be made.
+    bool SpawnTrailer();
+    /// Re-reads the driven truck after the dealership replaced it.
+    void SetTruck();
+    /// The "ConnectTrailer" button: couples the waiting trailer in reach. False (nothing done)
+    /// when there is no waiting trailer or no truck.
+    bool ConnectTrailer();
+
+    // Part 2.3, through `route`.
+    void SetNavigation(bool instantiate, bool setActive) { route.SetNavigation(instantiate, setActive); }
+    void FinishJob() { route.FinishJob(); }
+
+    /// The controls' actions, by name: "ConnectTrailer" (couples the trailer in reach) and
+    /// "CloseTutorial" (puts the first-run tutorial away). Other names do nothing.
+    void OnClick(std::string_view action);
+
+private:
+    engine::TruckController* Controller() const;
+    engine::TruckFollowCamera* FollowCamera() const;
+    /// The chase camera on the truck, further back with a trailer behind.
+    void FollowRig(bool snap);
+    bool PlaceTruck();
+    void WireControls();
+    void FindCabMaterials();
+};
+
+} // namespace game
