@@ -180,7 +180,7 @@ void Init::OnCreate()
     if (auto* fuel = Found<engine::Image>(scene, kFuelGauge)) fuel->SetFillAmount(Prefs::Fuel);
 
     // Every map area awake once, so that everything in it is made; the start step puts them
-    // to sleep and the map streaming (Part 3.3) wakes what is near.
+    // to sleep and the map streaming wakes what is near.
     if (GameObject* map = scene.Find("Map")) {
         for (size_t i = 0; i < map->ChildCount(); ++i) {
             GameObject* area = map->Child(i);
@@ -192,7 +192,7 @@ void Init::OnCreate()
     }
 
     if (!sky) sky = scene.FindOfType<engine::Sky>(true);
-    // vcc: the VehicleCameraController on this object once it exists (Part 6.3); null until then.
+    // vcc: the VehicleCameraController on this object; null until it exists.
 
     if (Prefs::Time == 0) Prefs::Time = engine::DateTicks::TodayNoonLocal();
     if (engine::Sky* clock = sky.get()) clock->cycle.SetTicks(Prefs::Time);
@@ -344,8 +344,8 @@ void Init::OnStart()
         else if (Prefs::Job::JobID != 0)
             SetNavigation(true, false);
 
-        // The engine-start sequence (SetStartAnim, Part 2.4) is later work: the engine starts
-        // at once, with or without startAnimate. vcc would be enabled here (Part 6.3).
+        // The engine-start sequence (SetStartAnim) is later work: the engine starts
+        // at once, with or without startAnimate. vcc would be enabled here.
         if (engine::TruckController* controller = Controller())
             if (!controller->engineRunning && !controller->engineStarting) controller->KillOrStartEngine();
 
@@ -369,7 +369,7 @@ void Init::OnFrame()
         if (clor > 0.7f) return;
     }
     // startAnimate: the camera part of the engine-start sequence and the one-time warning
-    // ("UI/Warn", plain "IeWrn") come with Part 2.4.
+    // ("UI/Warn", plain "IeWrn") come with the engine-start sequence.
 }
 
 void Init::OnAppPause(bool /*paused*/) { SaveGame(); }
@@ -431,14 +431,14 @@ void Init::SetResolution(float res)
     if (w < h) std::swap(w, h);
     Prefs::Resolution = res;
     engine::Screen::SetResolution(w, h, true);
-    // The orbit camera's drag speeds follow the resolution (vcc, Part 6.3) and the on-screen
-    // steering wheel re-reads its settings (Part 2.5): both come with their Parts.
+    // The orbit camera's drag speeds follow the resolution (vcc) and the on-screen
+    // steering wheel re-reads its settings: both come with those controls.
 }
 
 void Init::LoadSettings()
 {
     engine::Scene& scene = *gameObject().GetScene();
-    // Quality presets ("QualityHigh", "QualityMedium", "QualityLow") are the settings' (Part 5.2).
+    // Quality presets ("QualityHigh", "QualityMedium", "QualityLow") come with the settings menu.
     try {
         engine::Light* light = sky ? sky->LightSource() : nullptr;
         const std::string shadows = Prefs::Shadows;
@@ -454,7 +454,7 @@ void Init::LoadSettings()
         }
     }
     engine::AudioListener::SetVolume(Prefs::Audio);
-    // The touch controls' sensitivity (Vdx_MobileButtons on "UI/Controls", Part 2.5) comes with them.
+    // The touch controls' sensitivity (Vdx_MobileButtons on "UI/Controls") comes with them.
 }
 
 void Init::RenderCubeMap()
@@ -512,7 +512,7 @@ void Init::_UpdateReflectionIntensity()
 }
 
 // ---------------------------------------------------------------------------------------------
-// Part 2.2: truck, upgrades, trailer, coupling
+// Truck, upgrades, trailer, coupling
 
 void Init::SetUpgrade()
 {
@@ -689,9 +689,8 @@ bool Init::ConnectTrailer()
     Prefs::IsTrailerContacted = true;
     if (auto* coupling = trailer->Get<engine::TruckTrailer>()) coupling->isTrailerConnected = true;
 
-    // Parts that cache the trailer: the dashboard buttons (Part 2.4), the touch controls
-    // (Part 2.5) and the dashboard readouts (Part 2.6) come with their Parts; the chase camera
-    // stands in for the orbit camera's SetTrailer (Part 6.2).
+    // The other parts that cache the trailer (the dashboard buttons, the touch controls and the
+    // dashboard readouts) come later; the chase camera stands in for the orbit camera's SetTrailer.
     trailerTransform = &trailer->transform();
     truck = &rig;
     FollowRig(false);

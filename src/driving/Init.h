@@ -27,27 +27,24 @@ namespace game {
 /// place, the time of day, the fuel, a running job's trailer), applies the stored settings and
 /// renders the reflection cube map at start, keeps reflections and the cab's lighting in step
 /// with the time of day, and saves the driving state whenever the application pauses, resumes
-/// or quits (Part 2.1). Truck, upgrade and trailer placement and the coupling are Part 2.2's;
-/// the route is `route` (Part 2.3), reached through the same operations the rest of the game
-/// calls on Init.
+/// or quits. The route lives in `route`, reached through the same operations the rest of the
+/// game calls on Init.
 ///
-/// Not built yet, and tolerated: the engine-start sequence (Part 2.4: the start step starts the
-/// engine at once), the driving camera controller `vcc` (Part 6.3: a null handle; the scene's
-/// TruckFollowCamera on this object follows the truck meanwhile), the settings' quality presets,
-/// the touch controls and the dashboard buttons (Parts 5.2, 2.5, 2.4).
+/// Not built yet, and tolerated: the engine-start sequence (the start step starts the engine at
+/// once), the settings' quality presets, the touch controls and the dashboard buttons.
 class Init : public engine::Component {
 public:
     /// The controller of `scene`: the Init on its main camera, or null.
     static Init* Of(const engine::Scene& scene);
 
-    // Scene settings and state, in the Part's order (the route's own fields live in `route`).
+    // Scene settings and state, in their traditional order (the route's own fields live in `route`).
     bool setMobileButtons = false; ///< touch controls whatever the platform
     engine::ObjRef<engine::Sky> sky; ///< found at creation
-    bool startAnimate = false; ///< the engine-start sequence (Part 2.4) at start
+    bool startAnimate = false; ///< the engine-start sequence at start
     bool RememberPosition = true; ///< the saved truck place and trailer rotation are used
     bool isInterior = true; ///< the cab's materials follow the fog colour
     float shortWait = 1.0f; ///< s of game time between reflection updates
-    glm::vec3 animateTo { 0.0f }; ///< camera target of the start sequence (Part 2.4)
+    glm::vec3 animateTo { 0.0f }; ///< camera target of the start sequence
     float clor = 1.0f; ///< load settle timer
     std::shared_ptr<engine::Material> interior; ///< "Chassis/Head/Interior/Interior"'s first shared material
     bool isCamActivated = false;
@@ -59,15 +56,15 @@ public:
     engine::ObjRef<engine::Text> KMLeft; ///< "UI/DashBoard/Nav/Text/KmLeft"
     engine::ObjRef<engine::Text> KMLeftInside; ///< "UI/DashBoard/InCam/KmLeft"
     engine::ObjRef<engine::Image> NavPercImage; ///< "UI/DashBoard/NavPercentage"
-    float t = 10.0f; ///< camera follow speed of the start sequence (Part 2.4)
+    float t = 10.0f; ///< camera follow speed of the start sequence
     engine::ObjRef<engine::Transform> trailerTransform; ///< the current job's trailer
     engine::ObjRef<engine::GameObject> truck; ///< the driven truck
-    /// The driving camera controller (Part 6.3); null until it is built, and every use of it
+    /// The driving camera controller; null until it is built, and every use of it
     /// is skipped while it is.
     engine::ObjRef<engine::Component> vcc;
     std::shared_ptr<engine::Material> wheel; ///< "Chassis/Head/Interior/Wheel"'s first shared material
     engine::ObjRef<engine::GameObject> Pause; ///< pause button revealed by the start sequence
-    /// Route guidance (Part 2.3): `_navYuzde`, `navperc`, `savedPercentage` and the rest.
+    /// Route guidance: `_navYuzde`, `navperc`, `savedPercentage` and the rest.
     RouteGuidance route;
 
     void Reflect(engine::Reflector& r) override;
@@ -93,7 +90,7 @@ public:
     /// Called by the settings after colour grading or bloom change; applies nothing.
     void _setPostEffects() { }
 
-    // Part 2.2.
+    // Truck, upgrades, trailer and coupling.
     /// Paint and upgrade items of the saved state on `truck`.
     void SetUpgrade();
     /// Creates the trailer of Prefs::Job and couples it (Prefs::IsTrailerContacted) or leaves it
@@ -105,7 +102,7 @@ public:
     /// when there is no waiting trailer or no truck.
     bool ConnectTrailer();
 
-    // Part 2.3, through `route`.
+    // The route, through `route`.
     void SetNavigation(bool instantiate, bool setActive) { route.SetNavigation(instantiate, setActive); }
     void FinishJob() { route.FinishJob(); }
 

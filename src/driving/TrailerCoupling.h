@@ -9,14 +9,14 @@ class GameObject;
 
 namespace game {
 
-/// The one way a trailer is hitched to a truck (Part 2.2's coupling steps), for the
+/// The one way a trailer is hitched to a truck for the
 /// "ConnectTrailer" button, the restore of a coupled trailer, road assistance and the welcome
 /// scene's preview.
 ///
 /// The trailer's root goes to P + Q × (0, −y′, z′): P the world position of the truck's
 /// "Static/ConnectPoint" (the fifth wheel), y′ and z′ the local height and length of the
 /// trailer's "Static/ConnectPoint" (the kingpin), Q the trailer's heading turned round
-/// (yaw − 180°). The Part writes |y′|, which holds only for a trailer whose origin is at or above
+/// (yaw − 180°). Taking |y′| would hold only for a trailer whose origin is at or above
 /// its kingpin; the game's trailers have their origin on the ground, 1.15 m below it, so the
 /// kingpin's own height is taken off instead and the kingpin lands on the fifth wheel. For a
 /// trailer that is not level (a saved rotation from a slope) the same point is taken along its

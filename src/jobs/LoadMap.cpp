@@ -72,7 +72,7 @@ engine::Routine LoadMap::LoadingMap()
 {
     if (engine::GameObject* overlay = Loading.get()) overlay->SetActive(true);
     co_await engine::Wait(0.7f);
-    // The interstitial (AdManager.instance.ConfirmInter(), Part 7.1) comes with the ad coordinator.
+    // The interstitial (AdManager.instance.ConfirmInter()) comes with the ad coordinator.
     co_await engine::Wait(0.7f);
     if (engine::GameObject* overlay = Loading.get()) overlay->SetActive(false);
 }

@@ -17,7 +17,7 @@ public:
     engine::ObjRef<engine::GameObject> Loading;
 
     void Reflect(engine::Reflector& r) override;
-    /// The truck (a collider tagged "Player") entering switches the section on (Part 3.3).
+    /// The truck (a collider tagged "Player") entering switches the section on.
     void OnTriggerEnter(engine::Collider& other) override;
     /// ... and leaving switches it off again.
     void OnTriggerExit(engine::Collider& other) override;

@@ -39,7 +39,7 @@ TEST(TrailerCoupling, TheTrailerStandsBehindTheFifthWheelAtTheKingpinsDepthBelow
         glm::vec3 pin = at + Math::Euler(0.0f, yaw, 0.0f) * kingpin;
         EXPECT_LT(glm::distance(pin, fifthWheel), 1e-4f) << yaw;
         glm::vec3 same = TrailerCoupling::TrailerPosition(fifthWheel, kingpin, Math::Euler(0.0f, yaw, 0.0f));
-        EXPECT_LT(glm::distance(same, at), 1e-4f) << "a heading alone is the Part's formula";
+        EXPECT_LT(glm::distance(same, at), 1e-4f) << "a heading alone places a level trailer";
     }
     // On a slope the kingpin still lands on the fifth wheel.
     glm::quat pitched = Math::Euler(-4.0f, 20.0f, 1.5f);
