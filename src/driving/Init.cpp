@@ -48,6 +48,8 @@ using engine::GameObject;
 using engine::Log;
 
 REGISTER_COMPONENT(Init)
+REGISTER_OPERATION(Init, OnClick)
+REGISTER_OPERATION(Init, SaveGame)
 
 namespace {
 
@@ -323,8 +325,6 @@ void Init::OnStart()
         if (auto* damage = Found<engine::Image>(scene, kDamageGauge)) damage->SetFillAmount(Prefs::TruckDamage);
     StartRoutine(UpdateReflectionIntensity());
     RenderCubeMap();
-    WireControls();
-
     try {
         if (GameObject* map = scene.Find("Map")) {
             const bool grassOff = static_cast<std::string>(Prefs::Grass) == "Off";
@@ -383,17 +383,6 @@ void Init::OnAppQuit() { SaveGame(); }
 // `Component.Operation("text")`; at that merge this whole function becomes two bindings in the
 // scene ("UI/Controls/ConnectTrailer" → Init.OnClick("ConnectTrailer"), the tutorial's Close →
 // Init.OnClick("CloseTutorial")) and goes.
-void Init::WireControls()
-{
-    engine::Scene& scene = *gameObject().GetScene();
-    auto wire = [&](const std::string& path, std::string action) {
-        if (auto* button = Found<engine::Button>(scene, path))
-            button->onClick.Add(*this, [this, action = std::move(action)] { OnClick(action); });
-    };
-    wire(kConnectButton, "ConnectTrailer");
-    wire(std::string(kTutorialClone) + "/Start/Page1/Close", "CloseTutorial");
-}
-
 void Init::OnClick(std::string_view action)
 {
     if (action == "ConnectTrailer") {

@@ -116,7 +116,6 @@ private:
     /// The chase camera on the truck, further back with a trailer behind.
     void FollowRig(bool snap);
     bool PlaceTruck();
-    void WireControls();
     void FindCabMaterials();
 };
 
