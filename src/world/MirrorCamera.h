@@ -11,7 +11,8 @@ class Camera;
 namespace game {
 
 /// A camera that renders at a fixed 20 frames a second, whatever the frame rate (Part 6.2): the
-/// rear-view mirror's picture. Its camera is expected to be disabled (not to render by itself).
+/// rear-view mirror's picture. Renders are due every `shortWait` seconds of game time, so at
+/// 30 frames a second two frames in three render. Its camera is expected to be disabled (not to render by itself).
 class MirrorCamera : public engine::Component {
 public:
     engine::ObjRef<engine::Camera> cam; ///< none: the camera on this object
