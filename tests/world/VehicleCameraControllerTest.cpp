@@ -27,6 +27,7 @@
 #include "platform/vehicle/VehicleSettings.h"
 #include "world/CabViewFlags.h"
 #include "world/CameraMouseOrbit.h"
+#include "world/OrbitArea.h"
 
 #include "support/BuildDocument.h"
 #include "support/DrivingFrame.h"
@@ -311,6 +312,37 @@ TEST_F(VehicleCameraControllerTest, OrbitZoomStaysWithinItsLimits)
         EXPECT_GE(orbit->distance, 5.0f);
     }
     EXPECT_FLOAT_EQ(orbit->distance, 5.0f);
+}
+
+TEST_F(VehicleCameraControllerTest, APinchOutsideTheOrbitAreaDoesNothing)
+{
+    engine::VehicleSettings::Get().controllerType = engine::ControllerType::Touch;
+    if (!Build()) GTEST_SKIP() << "Truck/Renault is not made yet";
+    Frame();
+    auto* orbit = camera->Get<CameraMouseOrbit>();
+    auto* area = scene->CreateObject("OrBitArea")->Add<OrbitArea>();
+    orbit->orbitArea = area;
+    glm::vec2 a(400, 300), b(800, 300);
+    engine::Input::InjectTouch(1, engine::TouchPhase::Began, a);
+    engine::Input::InjectTouch(2, engine::TouchPhase::Began, b);
+    Frame();
+    auto pinch = [&] {
+        a += glm::vec2(5, 0);
+        b -= glm::vec2(5, 0);
+        engine::Time::BeginFrame(kStep);
+        engine::Input::BeginFrame(kStep);
+        engine::Input::InjectTouch(1, engine::TouchPhase::Moved, a);
+        engine::Input::InjectTouch(2, engine::TouchPhase::Moved, b);
+        scene->LateFrame();
+    };
+    pinch();
+    EXPECT_FLOAT_EQ(orbit->distance, 10.0f);
+    area->OnPointerDown({});
+    pinch();
+    EXPECT_FLOAT_EQ(orbit->distance, 11.0f) << "(400 - 390) × 0.1 further";
+    area->OnPointerUp({});
+    pinch();
+    EXPECT_FLOAT_EQ(orbit->distance, 11.0f);
 }
 
 TEST_F(VehicleCameraControllerTest, OrbitIsPulledInFrontOfAWallAtOnceAndEasesBackOut)
