@@ -187,24 +187,38 @@ TEST_P(DrivingCameraWorld, KeepsAClearLineToTheRigInEveryYardAndOnTheRoadOut)
         engine::Rigidbody* body = truck->Get<engine::Rigidbody>();
         ASSERT_NE(body, nullptr);
         body->SetKinematic(true);
+        // The sprung cab rides along on its own body: kinematic too, or a kinematic chassis
+        // moved by hand throws it about on its joint (the test's doing, not the game's).
+        if (GameObject* head = truck->Find("Chassis/Head"))
+            if (auto* cabBody = head->Get<engine::Rigidbody>()) cabBody->SetKinematic(true);
         for (int i = 0; i < 10; ++i)
             Frame();
         float driven = 0.0f;
         int frame = 0;
+        glm::vec3 at = start;
+        glm::quat facing = heading;
         while (driven < kDrive && lane) {
             along += kSpeed * kStep;
-            driven += kSpeed * kStep;
             if (along > lane->Length()) {
                 along -= lane->Length();
                 auto next = lane->NextLanes();
                 lane = next.empty() ? nullptr : next.front();
                 if (!lane) break;
             }
-            glm::vec3 to = lane->Path().PositionAt(along) + glm::vec3(0.0f, 0.05f, 0.0f);
-            body->MovePosition(to);
-            body->MoveRotation(Math::LookRotation(lane->Path().TangentAt(along)));
+            // Lanes meet only roughly at junctions: the rig never jumps, and turns as a truck can.
+            glm::vec3 wanted = lane->Path().PositionAt(along) + glm::vec3(0.0f, 0.05f, 0.0f);
+            glm::vec3 to = Math::MoveTowards(at, wanted, kSpeed * kStep * 1.5f);
+            glm::vec3 moved = to - at;
+            moved.y = 0.0f;
+            if (glm::length(moved) > 0.01f)
+                facing = Math::RotateTowards(facing, Math::LookRotation(moved), 120.0f * kStep);
+            driven += glm::distance(to, at);
+            at = to;
+            body->MovePosition(at);
+            body->MoveRotation(facing);
             Frame();
             if (++frame % 10 == 0) Check(city + " road, " + std::to_string(static_cast<int>(driven)) + " m");
+            if (frame > static_cast<int>(kDrive / (kSpeed * kStep)) * 3) break; // stuck short of a lane
         }
         EXPECT_GT(driven, kDrive * 0.5f) << city << ": the road out ran out";
     }
