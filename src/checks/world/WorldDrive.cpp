@@ -9,6 +9,7 @@
 #include "checks/world/RigPlacer.h"
 #include "checks/world/WorldDriveOptions.h"
 #include "data/Custom.h"
+#include "data/Prefs.h"
 #include "platform/context/Context.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -18,10 +19,12 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/Templates.h"
 #include "platform/sky/Sky.h"
+#include "platform/store/Stores.h"
 #include "platform/traffic/TrafficSpawner.h"
 #include "platform/vehicle/TruckController.h"
-#include "platform/vehicle/TruckFollowCamera.h"
 #include "platform/vehicle/VehicleSettings.h"
+#include "world/CameraMouseOrbit.h"
+#include "world/VehicleCameraController.h"
 
 namespace checks {
 
@@ -47,7 +50,7 @@ void WorldDrive::Reflect(engine::Reflector& r)
     r.Field("city", city);
     r.Field("hour", hour);
     r.Field("placeOnStart", placeOnStart);
-    r.Field("chaseCamera", chaseCamera);
+    r.Field("drivingCamera", drivingCamera);
     r.Field("sky", sky);
 }
 
@@ -69,10 +72,10 @@ void WorldDrive::OnStart()
     if (placeOnStart) Place();
 }
 
-engine::TruckFollowCamera* WorldDrive::FollowCamera() const
+game::VehicleCameraController* WorldDrive::DrivingCamera() const
 {
-    if (auto* own = chaseCamera.get()) return own;
-    return gameObject().GetScene()->FindOfType<engine::TruckFollowCamera>(true);
+    if (auto* own = drivingCamera.get()) return own;
+    return gameObject().GetScene()->FindOfType<game::VehicleCameraController>(true);
 }
 
 engine::TruckController* WorldDrive::Controller() const
@@ -115,7 +118,6 @@ glm::vec3 WorldDrive::SpawnPlace(glm::quat& rotation)
 GameObject* WorldDrive::Place()
 {
     engine::Scene& scene = *gameObject().GetScene();
-    SetCabView(false);
     if (GameObject* old = placedTrailer.get()) engine::Scene::Destroy(old);
     if (GameObject* old = placedTruck.get()) engine::Scene::Destroy(old);
 
@@ -178,14 +180,12 @@ GameObject* WorldDrive::Place()
         }
     }
 
-    if (engine::TruckFollowCamera* follow = FollowCamera()) {
-        follow->target = &root->transform();
-        // Far enough back to see a trailer, close enough to feel the speed.
-        follow->offset = placedTrailer ? glm::vec3(0.0f, 8.0f, -26.0f) : glm::vec3(0.0f, 5.5f, -16.0f);
-        follow->lookHeight = 2.5f;
-        glm::vec3 behind = root->transform().TransformPoint(follow->offset);
-        follow->transform().SetPosition(behind);
-        follow->transform().LookAt(root->transform().position() + glm::vec3(0.0f, follow->lookHeight, 0.0f));
+    if (game::VehicleCameraController* driving = DrivingCamera()) {
+        driving->SetCamera(&root->transform());
+        if (game::CameraMouseOrbit* orbit = driving->mouseOrbit.get()) {
+            orbit->SetTrailer(placedTrailer ? &placedTrailer->transform() : nullptr);
+            orbit->SnapBehind(driving->transform(), root->transform());
+        }
     }
     ApplyHour();
     Log::Info("worlddrive: {} at {}'s truck spawn{}{}", truckTemplate, startCity, placedTrailer ? " with " : "",
@@ -193,29 +193,31 @@ GameObject* WorldDrive::Place()
     return root;
 }
 
+bool WorldDrive::CabView() const
+{
+    const game::VehicleCameraController* driving = DrivingCamera();
+    return driving && driving->mode == 0;
+}
+
 void WorldDrive::SetCabView(bool on)
 {
-    engine::TruckFollowCamera* follow = FollowCamera();
-    GameObject* root = placedTruck.get();
-    if (on && (!root || !root->Find("CameraPos/1"))) {
-        if (root) Log::Info("worlddrive: {} has no CameraPos/1; staying in the chase view", truckTemplate);
-        on = false;
-    }
-    if (on == cab) return;
-    cab = on;
-    if (follow) {
-        follow->SetEnabled(!on);
-        if (auto* camera = follow->Get<engine::Camera>()) {
-            if (on) chaseNearClip = camera->nearClipPlane;
-            camera->nearClipPlane = on ? 0.05f : chaseNearClip;
-        }
-    }
-    if (engine::TruckController* controller = Controller()) controller->isInterior = on;
+    game::VehicleCameraController* driving = DrivingCamera();
+    if (!driving || CabView() == on) return;
+    driving->mode = on ? 0 : 1;
+    if (engine::Stores::IsOpen()) game::Prefs::Camera = driving->mode;
+}
+
+void WorldDrive::NextCameraMode()
+{
+    game::VehicleCameraController* driving = DrivingCamera();
+    if (!driving) return;
+    driving->NextCameraMode();
+    if (engine::Stores::IsOpen()) game::Prefs::Camera = driving->mode;
 }
 
 void WorldDrive::OnFrame()
 {
-    if (engine::Input::GetKeyDown(SDLK_c)) SetCabView(!cab);
+    if (engine::Input::GetKeyDown(SDLK_c)) NextCameraMode();
     // Headlights come on at dusk and go off at dawn; in between the L key is the driver's.
     engine::Sky* clock = sky.get();
     engine::TruckController* controller = Controller();
@@ -223,19 +225,6 @@ void WorldDrive::OnFrame()
         wasNight = clock->IsNight();
         controller->lowBeamHeadLightsOn = wasNight;
     }
-}
-
-void WorldDrive::OnLateFrame()
-{
-    if (!cab) return;
-    GameObject* root = placedTruck.get();
-    GameObject* seat = root ? root->Find("CameraPos/1") : nullptr;
-    engine::TruckFollowCamera* follow = FollowCamera();
-    if (!seat || !follow) {
-        SetCabView(false);
-        return;
-    }
-    follow->transform().SetPositionAndRotation(seat->transform().position(), seat->transform().rotation());
 }
 
 } // namespace checks

@@ -12,15 +12,20 @@ namespace engine {
 class Camera;
 class Sky;
 class TruckController;
-class TruckFollowCamera;
 } // namespace engine
+
+namespace game {
+class VehicleCameraController;
+} // namespace game
 
 namespace checks {
 
 /// The drive check: a truck from its template at a city's truck spawn, on the keyboard with its
-/// engine running, a trailer coupled when one is asked for, traffic around it, the chase camera
-/// on it and the sky at the chosen hour. C switches between the chase view and the cab view
-/// (the truck's "CameraPos/1").
+/// engine running, a trailer coupled when one is asked for, traffic around it, the game's driving
+/// camera (game::VehicleCameraController with its game::CameraMouseOrbit) on it and the sky at
+/// the chosen hour. C cycles the camera modes as the cab's camera button does: orbit, roadside,
+/// cab view (the truck's "CameraPos/1"), orbit again; the mode is stored in Prefs.Camera where
+/// saved state is open, so the next run starts in it.
 ///
 /// The command line's --truck, --trailer, --city and --hour (the run's WorldDriveOptions) replace
 /// the scene's values. A name the game does not know is logged once and the default used
@@ -40,14 +45,13 @@ public:
     float hour = 10.0f; ///< time of day at the start, 0..24
     /// Whether the truck is placed when the scene starts; a contact sheet arranges its own.
     bool placeOnStart = true;
-    engine::ObjRef<engine::TruckFollowCamera> chaseCamera; ///< none: the scene's first one
+    engine::ObjRef<game::VehicleCameraController> drivingCamera; ///< none: the scene's first one
     engine::ObjRef<engine::Sky> sky; ///< none: the scene's first one
 
     void Reflect(engine::Reflector& r) override;
     void OnCreate() override;
     void OnStart() override;
     void OnFrame() override;
-    void OnLateFrame() override;
 
     /// Places the truck (and trailer) as the fields say, replacing any placed before, and puts
     /// the chase camera on it. Returns the truck's root object, or null when not even the
@@ -63,13 +67,15 @@ public:
     /// The city actually started in.
     const std::string& City() const { return startCity; }
 
-    bool CabView() const { return cab; }
-    /// Cab view on (true) or the chase view. The cab view needs the truck's "CameraPos/1";
-    /// without one the chase view stays (one log line).
+    /// Whether the cab view is the camera mode asked for (it runs from the next late step on).
+    bool CabView() const;
+    /// Cab view on (true) or the orbit view.
     void SetCabView(bool on);
+    /// The camera button: the next mode, stored in Prefs.Camera where saved state is open.
+    void NextCameraMode();
 
 private:
-    engine::TruckFollowCamera* FollowCamera() const;
+    game::VehicleCameraController* DrivingCamera() const;
     engine::TruckController* Controller() const;
     void ReadCommandLine();
     glm::vec3 SpawnPlace(glm::quat& rotation);
@@ -78,9 +84,7 @@ private:
     engine::ObjRef<engine::GameObject> placedTrailer;
     std::string truckTemplate;
     std::string startCity;
-    bool cab = false;
     bool wasNight = false;
-    float chaseNearClip = 0.3f;
 };
 
 } // namespace checks

@@ -26,6 +26,12 @@ std::optional<RaycastHit> Physics::Raycast(
     return PhysicsWorld::Instance().Raycast(origin, direction, maxDistance, layerMask, triggers);
 }
 
+std::optional<RaycastHit> Physics::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
+    float maxDistance, uint32_t layerMask, TriggerQuery triggers)
+{
+    return PhysicsWorld::Instance().SphereCast(origin, radius, direction, maxDistance, layerMask, triggers);
+}
+
 std::vector<Collider*> Physics::OverlapSphere(
     const glm::vec3& center, float radius, uint32_t layerMask, TriggerQuery triggers)
 {

@@ -37,6 +37,13 @@ public:
     static std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction,
         float maxDistance = std::numeric_limits<float>::infinity(), uint32_t layerMask = kDefaultRaycastLayers,
         TriggerQuery triggers = TriggerQuery::Collide);
+    /// The nearest collider a ball of `radius` metres meets when swept from `origin` along
+    /// `direction` for up to `maxDistance` metres, or nothing. `distance` is how far the ball's
+    /// centre travelled before touching; `point` is the touching point. Colliders the ball
+    /// already overlaps at `origin` are not reported reliably: start the sweep in the clear.
+    static std::optional<RaycastHit> SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
+        float maxDistance = std::numeric_limits<float>::infinity(), uint32_t layerMask = kDefaultRaycastLayers,
+        TriggerQuery triggers = TriggerQuery::Collide);
     /// Every collider on `layerMask` whose shape overlaps the ball (exact shapes). The pointers
     /// are good for the current step; keep handles for longer.
     static std::vector<Collider*> OverlapSphere(const glm::vec3& center, float radius, uint32_t layerMask = kAllLayers,

@@ -749,6 +749,50 @@ public:
     btVector3 normal { 0, 0, 0 };
 };
 
+class SweepCallback final : public btCollisionWorld::ConvexResultCallback {
+public:
+    SweepCallback(uint32_t mask, TriggerQuery triggers)
+        : mask(mask)
+        , triggers(triggers)
+    {
+    }
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (const NativeBody* body = NativeBody::OfObject(object)) return (body->layerBits & mask) != 0;
+        if (const NativeCollider* collider = NativeCollider::OfObject(object)) {
+            if (collider->trigger && triggers == TriggerQuery::Ignore) return false;
+            return (collider->LayerBit() & mask) != 0;
+        }
+        return false;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override
+    {
+        const btCollisionObject* object = result.m_hitCollisionObject;
+        int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+        NativeCollider* collider
+            = NativeBody::OfObject(object) ? NativeCollider::At(object, child) : NativeCollider::OfObject(object);
+        // Children of one body may sit on layers the mask leaves out, or be triggers.
+        if (!collider || (collider->LayerBit() & mask) == 0) return m_closestHitFraction;
+        if (collider->trigger && triggers == TriggerQuery::Ignore) return m_closestHitFraction;
+        if (result.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = result.m_hitFraction;
+        hit = collider;
+        point = result.m_hitPointLocal;
+        normal = normalInWorldSpace ? result.m_hitNormalLocal
+                                    : object->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        return result.m_hitFraction;
+    }
+
+    uint32_t mask;
+    TriggerQuery triggers;
+    NativeCollider* hit = nullptr;
+    btVector3 point { 0, 0, 0 };
+    btVector3 normal { 0, 0, 0 };
+};
+
 class BoxCallback final : public btBroadphaseAabbCallback {
 public:
     bool process(const btBroadphaseProxy* proxy) override
@@ -780,6 +824,30 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(
     hit.distance = callback.m_closestHitFraction * reach;
     hit.point = origin + unit * hit.distance;
     hit.normal = glm::normalize(BulletMath::ToGlm(callback.normal));
+    hit.collider = &callback.hit->component;
+    hit.body = BodyOf(*callback.hit);
+    return hit;
+}
+
+std::optional<RaycastHit> PhysicsWorld::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
+    float maxDistance, uint32_t layerMask, TriggerQuery triggers)
+{
+    float length = glm::length(direction);
+    if (!(length > 0.0f) || !(maxDistance > 0.0f) || !(radius > 0.0f) || !Finite(origin)) return std::nullopt;
+    if (!InSubstep()) Sync();
+    float reach = std::min(maxDistance, kLongestRay);
+    glm::vec3 unit = direction / length;
+    btSphereShape sphere(radius);
+    btTransform from(btQuaternion::getIdentity(), BulletMath::ToBt(origin));
+    btTransform to(btQuaternion::getIdentity(), BulletMath::ToBt(origin + unit * reach));
+    SweepCallback callback(layerMask, triggers);
+    dynamics->convexSweepTest(&sphere, from, to, callback);
+    if (!callback.hit) return std::nullopt;
+    RaycastHit hit;
+    hit.distance = callback.m_closestHitFraction * reach;
+    hit.point = BulletMath::ToGlm(callback.point);
+    glm::vec3 normal = BulletMath::ToGlm(callback.normal);
+    hit.normal = glm::length(normal) > 0.0f ? glm::normalize(normal) : -unit;
     hit.collider = &callback.hit->component;
     hit.body = BodyOf(*callback.hit);
     return hit;

@@ -89,6 +89,8 @@ public:
         uint32_t layerMask, TriggerQuery triggers);
     std::vector<Collider*> OverlapSphere(
         const glm::vec3& center, float radius, uint32_t layerMask, TriggerQuery triggers);
+    std::optional<RaycastHit> SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
+        float maxDistance, uint32_t layerMask, TriggerQuery triggers);
 
     // Called by the dynamics world inside the step.
     void BeforeSubstep(float seconds, int index, int count);

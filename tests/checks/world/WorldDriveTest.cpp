@@ -23,10 +23,11 @@
 #include "platform/time/Time.h"
 #include "platform/traffic/TrafficSpawner.h"
 #include "platform/vehicle/TruckController.h"
-#include "platform/vehicle/TruckFollowCamera.h"
 #include "platform/vehicle/TruckTrailer.h"
 #include "platform/vehicle/VehicleSettings.h"
 #include "platform/vehicle/WheelCollider.h"
+#include "world/CameraMouseOrbit.h"
+#include "world/VehicleCameraController.h"
 
 #include "support/DrivingFrame.h"
 
@@ -135,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(WorldDrive, EveryTruck, ::testing::ValuesIn(game::Custo
 
 using WorldDrive = WorldDriveScene;
 
-TEST_F(WorldDrive, PlacesATruckOnTheKeyboardWithTrafficAndTheChaseCameraOnIt)
+TEST_F(WorldDrive, PlacesATruckOnTheKeyboardWithTrafficAndTheDrivingCameraOnIt)
 {
     ASSERT_TRUE(Load("Renault"));
     Run(0.5f);
@@ -151,10 +152,11 @@ TEST_F(WorldDrive, PlacesATruckOnTheKeyboardWithTrafficAndTheChaseCameraOnIt)
     EXPECT_FALSE(controller->AIController);
     EXPECT_NE(truck->Find("TrafficSpawner"), nullptr);
     EXPECT_NE(truck->Find("TrafficSpawner")->Get<engine::TrafficSpawner>(), nullptr);
-    auto* follow = scene->FindOfType<engine::TruckFollowCamera>();
-    ASSERT_NE(follow, nullptr);
-    EXPECT_EQ(follow->target.get(), &truck->transform());
-    EXPECT_LT(glm::distance(follow->transform().position(), truck->transform().position()), 40.0f);
+    auto* driving = scene->FindOfType<game::VehicleCameraController>();
+    ASSERT_NE(driving, nullptr);
+    EXPECT_EQ(driving->target.get(), &truck->transform());
+    EXPECT_EQ(driving->RunningMode(), 1) << "the orbit view";
+    EXPECT_LT(glm::distance(driving->transform().position(), truck->transform().position()), 40.0f);
 }
 
 TEST_F(WorldDrive, NamesItDoesNotKnowFallBackWithOneLineEach)
@@ -250,31 +252,48 @@ TEST_F(WorldDrive, CouplesTheTrailerAtTheFifthWheelAndPullsIt)
     EXPECT_LT(glm::distance(joint->AnchorWorld(), joint->ConnectedAnchorWorld()), 0.05f);
 }
 
-TEST_F(WorldDrive, CKeySwitchesToTheCabSeatAndBack)
+TEST_F(WorldDrive, CKeyCyclesOrbitRoadsideAndCabViews)
 {
     ASSERT_TRUE(Load("Renault"));
     Run(0.5f);
     GameObject* truck = drive->Truck();
     ASSERT_NE(truck, nullptr);
-    GameObject* seat = truck->Find("CameraPos/1");
-    auto* follow = scene->FindOfType<engine::TruckFollowCamera>(true);
-    ASSERT_NE(follow, nullptr);
+    auto* driving = scene->FindOfType<game::VehicleCameraController>(true);
+    ASSERT_NE(driving, nullptr);
+    ASSERT_EQ(driving->RunningMode(), 1);
     Press(SDLK_c);
     Run(0.1f);
-    if (!seat) {
-        EXPECT_FALSE(drive->CabView()) << "no seat to sit in: the chase view stays";
-        EXPECT_TRUE(follow->enabled());
-        return;
-    }
-    EXPECT_TRUE(drive->CabView());
-    EXPECT_FALSE(follow->enabled());
-    EXPECT_TRUE(truck->Get<engine::TruckController>()->isInterior);
-    EXPECT_LT(glm::distance(follow->transform().position(), seat->transform().position()), 0.01f);
-    Press(SDLK_c);
-    Run(0.1f);
+    EXPECT_EQ(driving->RunningMode(), 2) << "the roadside view";
     EXPECT_FALSE(drive->CabView());
-    EXPECT_TRUE(follow->enabled());
+    Press(SDLK_c);
+    Run(0.1f);
+    EXPECT_EQ(driving->RunningMode(), 0);
+    EXPECT_TRUE(drive->CabView());
+    EXPECT_TRUE(truck->Get<engine::TruckController>()->isInterior);
+    if (GameObject* seat = truck->Find("CameraPos/1")) {
+        EXPECT_LT(glm::distance(driving->transform().position(), seat->transform().position()), 0.01f);
+    }
+    Press(SDLK_c);
+    Run(0.1f);
+    EXPECT_EQ(driving->RunningMode(), 1);
+    EXPECT_FALSE(drive->CabView());
     EXPECT_FALSE(truck->Get<engine::TruckController>()->isInterior);
+}
+
+TEST_F(WorldDrive, ANewPlacementKeepsTheCabViewOnTheNewTruck)
+{
+    ASSERT_TRUE(Load("Renault"));
+    Run(0.2f);
+    drive->SetCabView(true);
+    Run(0.1f);
+    drive->truck = "Volvo";
+    GameObject* truck = drive->Place();
+    ASSERT_NE(truck, nullptr);
+    Run(0.1f);
+    EXPECT_TRUE(drive->CabView());
+    EXPECT_TRUE(truck->Get<engine::TruckController>()->isInterior);
+    ASSERT_NE(truck->Find("Chassis/Head/Interior"), nullptr);
+    EXPECT_TRUE(truck->Find("Chassis/Head/Interior")->activeSelf());
 }
 
 } // namespace

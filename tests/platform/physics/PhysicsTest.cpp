@@ -89,6 +89,46 @@ INSTANTIATE_TEST_SUITE_P(Masks, PhysicsRayTest,
         RayCase { "EmptyMask", 0, TriggerQuery::Collide, kFar, "", 0 }),
     [](const auto& info) { return std::string(info.param.name); });
 
+class PhysicsSphereCastTest : public PhysicsTest, public ::testing::WithParamInterface<RayCase> { };
+
+// The same line swept with a ball of radius 0.25 (it clears the Crate's children sideways no
+// differently than a ray does): it stops 0.25 m short of where the ray hits.
+TEST_P(PhysicsSphereCastTest, SphereCastStopsTheBallAtTheNearestColliderTheMaskAllows)
+{
+    const RayCase& c = GetParam();
+    auto hit = Physics::SphereCast({ 0, 0, 0 }, 0.25f, { 2, 0, 0 }, c.maxDistance, c.mask, c.triggers);
+    if (std::string(c.hit).empty()) {
+        EXPECT_FALSE(hit.has_value()) << hit->collider->gameObject().Name();
+        return;
+    }
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->collider->gameObject().Name(), c.hit);
+    EXPECT_NEAR(hit->distance, c.distance - 0.25f, 0.02f);
+    EXPECT_NEAR(glm::distance(hit->point, glm::vec3(c.distance, 0, 0)), 0.0f, 0.02f);
+    EXPECT_NEAR(glm::distance(hit->normal, glm::vec3(-1, 0, 0)), 0.0f, 0.02f);
+    bool onCrate = hit->collider->gameObject().Parent() && hit->collider->gameObject().Parent()->Name() == "Crate";
+    EXPECT_EQ(hit->body, onCrate ? crateBody : nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Masks, PhysicsSphereCastTest,
+    ::testing::Values(
+        // name             mask                              triggers               reach  hit      distance
+        RayCase { "Defaults", Physics::kDefaultRaycastLayers, TriggerQuery::Collide, kFar, "Zone", 2.5f },
+        RayCase { "NoTriggers", Physics::kDefaultRaycastLayers, TriggerQuery::Ignore, kFar, "Near", 4.5f },
+        RayCase { "OneLayer", LayerBits({ 9 }), TriggerQuery::Ignore, kFar, "Mid", 9.5f },
+        RayCase { "BodyChild", LayerBits({ 10, 11 }), TriggerQuery::Ignore, kFar, "Back", 19.0f },
+        RayCase { "OtherChildOfTheSameBody", LayerBits({ 11 }), TriggerQuery::Ignore, kFar, "Front", 20.5f },
+        RayCase { "NothingInReach", Physics::kDefaultRaycastLayers, TriggerQuery::Ignore, 4.0f, "", 0 },
+        RayCase { "EmptyMask", 0, TriggerQuery::Collide, kFar, "", 0 }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, ASphereCastWithoutDirectionReachOrRadiusMeetsNothing)
+{
+    EXPECT_FALSE(Physics::SphereCast({ 0, 0, 0 }, 0.5f, { 0, 0, 0 }, kFar).has_value());
+    EXPECT_FALSE(Physics::SphereCast({ 0, 0, 0 }, 0.5f, { 1, 0, 0 }, 0.0f).has_value());
+    EXPECT_FALSE(Physics::SphereCast({ 0, 0, 0 }, 0.0f, { 1, 0, 0 }, kFar).has_value());
+}
+
 TEST_F(PhysicsTest, ARayWithoutDirectionOrReachMeetsNothing)
 {
     EXPECT_FALSE(Physics::Raycast({ 0, 0, 0 }, { 0, 0, 0 }, kFar).has_value());
