@@ -6,7 +6,7 @@ class Transform;
 
 namespace game {
 
-/// What the cab view tells the dashboard readouts (`Vdx_DashboardInputs`, Part 2.6) on
+/// What the cab view tells the dashboard readouts (`Vdx_DashboardInputs`) on
 /// "UI/DashBoard": their `isInside` flag and which needles they turn. The readouts derive from
 /// this class as well as from engine::Component and are found with `Get<CabDashboard>()`.
 class CabDashboard {

@@ -2,8 +2,8 @@
 
 namespace game {
 
-/// What the cab view tells the game scene controller `Init` (Part 2.1) on the main camera: its
-/// `isInside` and `isInterior` flags (Part 6.3, cab view steps 12, 13 and their undoing). `Init`
+/// What the cab view tells the game scene controller `Init` on the main camera: its
+/// `isInside` and `isInterior` flags, set on entering the cab and cleared on leaving it. `Init`
 /// derives from this class as well as from engine::Component; the cab view finds it with
 /// `Get<CabViewFlags>()` on the object tagged "MainCamera", so nothing has to be connected.
 class CabViewFlags {

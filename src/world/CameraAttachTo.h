@@ -17,7 +17,7 @@ namespace game {
 
 class OrbitArea;
 
-/// The cab view, mode 0 of VehicleCameraController (Part 6.3): the camera sits on the truck's
+/// The cab view, mode 0 of VehicleCameraController: the camera sits on the truck's
 /// "CameraPos/1" (the driver's eyes) and looks through the windscreen; a finger on the orbit
 /// area (the mouse on the desktop) looks around up to 15° right, 7° left, 10° down and 2° up,
 /// and the right-hand mirror follows a look to the right. Entering rebuilds the cab for the

@@ -12,7 +12,7 @@ class Reflector;
 
 namespace game {
 
-/// The roadside view, mode 2 of VehicleCameraController (Part 6.3): the camera stands 110 m
+/// The roadside view, mode 2 of VehicleCameraController: the camera stands 110 m
 /// ahead of the truck, 5 m up and up to 15 m to the side, turns after it as it passes, widens
 /// its view as it comes close, and jumps ahead again once the truck is 150 m away. The step to
 /// the side stops short of a wall beside the road (a ball swept from above the road).

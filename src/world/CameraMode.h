@@ -8,7 +8,7 @@ class Transform;
 
 namespace game {
 
-/// One mode of the driving camera (Part 6.3): the controller runs exactly one of them a frame.
+/// One mode of the driving camera: the controller runs exactly one of them a frame.
 /// `self` is the camera's transform, `target` the driven truck's (may be null),
 /// `targetOffset` a vector (zero here) and `z` a float set on the controller. The base's
 /// operations do nothing.

@@ -14,12 +14,12 @@ namespace game {
 
 class OrbitArea;
 
-/// The outside view of the driving camera, mode 1 of VehicleCameraController (Part 6.2): one
+/// The outside view of the driving camera, mode 1 of VehicleCameraController: one
 /// finger (the mouse on the desktop) orbits the truck, two fingers (the wheel) zoom, and the
 /// camera stands further back while a coupled trailer lies between it and the truck.
 ///
 /// It sits on the main camera beside the controller, which calls Initialize and Update; it has
-/// no step of its own. Beyond the Part, the camera keeps a clear line to the rig: a ball of
+/// no step of its own. Besides, the camera keeps a clear line to the rig: a ball of
 /// `clearRadius` swept from above the truck's cab to the wanted place against the world (not
 /// the rig, not traffic, not triggers) pulls it in at once, and it eases back out at
 /// `clearReturnRate` once the way is free; while pulled in it turns towards the cab.

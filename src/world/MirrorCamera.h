@@ -10,7 +10,7 @@ class Camera;
 
 namespace game {
 
-/// A camera that renders at a fixed 20 frames a second, whatever the frame rate (Part 6.2): the
+/// A camera that renders at a fixed 20 frames a second, whatever the frame rate: the
 /// rear-view mirror's picture. Renders are due every `shortWait` seconds of game time, so at
 /// 30 frames a second two frames in three render. Its camera is expected to be disabled (not to render by itself).
 class MirrorCamera : public engine::Component {

@@ -14,7 +14,7 @@ namespace game {
 class CameraMode;
 class CameraMouseOrbit;
 
-/// The driving camera of the game scene's main camera (Part 6.3): runs exactly one of three
+/// The driving camera of the game scene's main camera: runs exactly one of three
 /// modes a frame, 0 the cab view (`attachTo`), 1 the orbit view (`mouseOrbit`, a
 /// CameraMouseOrbit component on the same object, added when missing) and 2 the roadside view
 /// (`lookAt`). A change of `mode` takes effect in the next late step: the old mode is left
