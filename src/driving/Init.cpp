@@ -5,6 +5,8 @@
 #include <span>
 #include <string>
 
+#include <SDL2/SDL_keycode.h>
+
 #include "data/Custom.h"
 #include "data/NavPercentage.h"
 #include "data/Prefs.h"
@@ -17,6 +19,7 @@
 #include "platform/core/DateTicks.h"
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
+#include "platform/input/Input.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -39,6 +42,8 @@
 #include "platform/ui/Text.h"
 #include "platform/vehicle/TruckController.h"
 #include "platform/vehicle/TruckFollowCamera.h"
+#include "world/CameraMouseOrbit.h"
+#include "world/VehicleCameraController.h"
 #include "platform/vehicle/TruckTrailer.h"
 #include "platform/vehicle/VehicleSettings.h"
 
@@ -194,7 +199,7 @@ void Init::OnCreate()
     }
 
     if (!sky) sky = scene.FindOfType<engine::Sky>(true);
-    // vcc: the VehicleCameraController on this object; null until it exists.
+    vcc = gameObject().Get<VehicleCameraController>();
 
     if (Prefs::Time == 0) Prefs::Time = engine::DateTicks::TodayNoonLocal();
     if (engine::Sky* clock = sky.get()) clock->cycle.SetTicks(Prefs::Time);
@@ -290,9 +295,20 @@ void Init::FindCabMaterials()
 
 void Init::FollowRig(bool snap)
 {
-    engine::TruckFollowCamera* follow = FollowCamera();
     GameObject* driven = truck.get();
-    if (!follow || !driven) return;
+    if (!driven) return;
+    if (VehicleCameraController* controller = vcc.get()) {
+        controller->SetCamera(&driven->transform());
+        CameraMouseOrbit* orbit = controller->mouseOrbit.get();
+        if (!orbit) orbit = gameObject().Get<CameraMouseOrbit>();
+        if (orbit) {
+            orbit->SetTrailer();
+            if (snap) orbit->SnapBehind(controller->transform(), driven->transform());
+        }
+        return;
+    }
+    engine::TruckFollowCamera* follow = FollowCamera();
+    if (!follow) return;
     follow->target = &driven->transform();
     follow->offset = Prefs::IsTrailerContacted && trailerTransform ? kChaseOffsetWithTrailer : kChaseOffset;
     follow->lookHeight = kChaseLookHeight;
@@ -363,6 +379,12 @@ void Init::OnStart()
 
 void Init::OnFrame()
 {
+    // The desktop's camera key; on a phone the dashboard's camera button does the same.
+    if (engine::Input::GetKeyDown(SDLK_c))
+        if (VehicleCameraController* controller = vcc.get()) {
+            controller->NextCameraMode();
+            Prefs::Camera = controller->mode;
+        }
     if (!isLoaded && isMapSet) {
         clor *= 1.0f - std::min(engine::Time::Delta(), 1.0f);
         if (clor < 0.05f) isLoaded = true;
@@ -679,7 +701,7 @@ bool Init::ConnectTrailer()
     if (auto* coupling = trailer->Get<engine::TruckTrailer>()) coupling->isTrailerConnected = true;
 
     // The other parts that cache the trailer (the dashboard buttons, the touch controls and the
-    // dashboard readouts) come later; the chase camera stands in for the orbit camera's SetTrailer.
+    // dashboard readouts) come later; FollowRig gives the orbit camera the trailer.
     trailerTransform = &trailer->transform();
     truck = &rig;
     FollowRig(false);

@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "driving/RouteGuidance.h"
+#include "world/CabViewFlags.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/ObjRef.h"
 
@@ -22,6 +23,8 @@ class TruckFollowCamera;
 
 namespace game {
 
+class VehicleCameraController;
+
 /// The game scene's controller, on the main camera (tag "MainCamera", "Truck/Camera"): rebuilds
 /// the driving situation from saved state at creation (truck with paint and upgrade items, its
 /// place, the time of day, the fuel, a running job's trailer), applies the stored settings and
@@ -32,7 +35,7 @@ namespace game {
 ///
 /// Not built yet, and tolerated: the engine-start sequence (the start step starts the engine at
 /// once), the settings' quality presets, the touch controls and the dashboard buttons.
-class Init : public engine::Component {
+class Init : public engine::Component, public CabViewFlags {
 public:
     /// The controller of `scene`: the Init on its main camera, or null.
     static Init* Of(const engine::Scene& scene);
@@ -59,15 +62,19 @@ public:
     float t = 10.0f; ///< camera follow speed of the start sequence
     engine::ObjRef<engine::Transform> trailerTransform; ///< the current job's trailer
     engine::ObjRef<engine::GameObject> truck; ///< the driven truck
-    /// The driving camera controller; null until it is built, and every use of it
-    /// is skipped while it is.
-    engine::ObjRef<engine::Component> vcc;
+    /// The driving camera controller on this object, found at creation; a scene without one
+    /// keeps a plain follow camera (TruckFollowCamera) instead.
+    engine::ObjRef<VehicleCameraController> vcc;
     std::shared_ptr<engine::Material> wheel; ///< "Chassis/Head/Interior/Wheel"'s first shared material
     engine::ObjRef<engine::GameObject> Pause; ///< pause button revealed by the start sequence
     /// Route guidance: `_navYuzde`, `navperc`, `savedPercentage` and the rest.
     RouteGuidance route;
 
     void Reflect(engine::Reflector& r) override;
+    /// The cab view says the distance text goes to the in-cab readout.
+    void SetInside(bool inside) override { route.isInside = inside; }
+    /// The cab view says the cab's materials follow the fog colour.
+    void SetInterior(bool interior) override { isInterior = interior; }
     void OnCreate() override;
     void OnStart() override;
     void OnFrame() override;
