@@ -85,7 +85,6 @@ void VehicleCameraController::OnDeactivate()
 void VehicleCameraController::NextCameraMode()
 {
     if (!enabled()) return;
-    engine::Log::Info("Hello");
     mode += 1;
     if (mode >= kModes) mode = 0;
 }
