@@ -3,12 +3,16 @@
 // vehicles' 0.02 s with one physics step a frame. The templates and the world's documents are
 // read once for the whole suite (one engine context); each test builds its own scene.
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <SDL2/SDL_keycode.h>
 #include <gtest/gtest.h>
 
+#include "checks/world/RouteFollower.h"
 #include "data/Custom.h"
 #include "data/Prefs.h"
 #include "driving/ConnectCollider.h"
@@ -43,6 +47,7 @@
 #include "platform/vehicle/TruckTrailer.h"
 #include "platform/vehicle/VehicleSettings.h"
 #include "support/DrivingFrame.h"
+#include "support/ProgramRun.h"
 #include "support/SuiteContext.h"
 #include "support/TempDir.h"
 
@@ -578,6 +583,66 @@ TEST_F(MainGame, SavingWithoutACoupledTrailerLeavesItsRotationAndAResolutionOfOn
     init->SaveGame();
     EXPECT_GT(std::abs(glm::dot(static_cast<glm::quat>(Prefs::LastTrailerRotation), kept)), 0.99999f);
     EXPECT_EQ(static_cast<std::string>(Prefs::NavPercentage), "");
+}
+
+// A job as the player does it: couple at Vancouver with the button, then drive the route by the
+// inputs a player gives (the route follower): the ring passes each quarter in order and the
+// distance left falls.
+TEST_F(MainGame, ACoupledRigDrivenAlongTheRouteFillsTheRingInOrderAsTheKmFall)
+{
+    TakeJob();
+    ASSERT_TRUE(Load());
+    Run(1.0f);
+    GameObject* trailer = scene->FindWithTag("Trailer");
+    ASSERT_NE(trailer, nullptr);
+    UnderTheTrailer(*trailer);
+    Run(1.0f);
+    ASSERT_TRUE(Active("UI/Controls/ConnectTrailer"));
+    Find("UI/Controls/ConnectTrailer")->Get<engine::Button>()->onClick.Invoke();
+    ASSERT_TRUE(Prefs::IsTrailerContacted);
+    ASSERT_TRUE(init->route._navPath);
+    // The drive is the route's alone: traffic would need a driver who watches the road.
+    if (GameObject* traffic = Truck()->Find("TrafficSpawner")) traffic->SetActive(false);
+
+    GameObject* driver = scene->CreateObject("Driver");
+    auto* follower = driver->Add<checks::RouteFollower>();
+    follower->truck = Truck()->Get<engine::TruckController>();
+    ASSERT_TRUE(follower->Follow(*init->route._navPath, Truck()->transform().position()));
+
+    // Sanitized builds run the world several times slower: they drive the first quarter only.
+    const float goal = testing_support::kSanitized ? 0.25f : 0.8f;
+    const float limit = follower->PathLength() / 4.0f + 60.0f; // game seconds: 4 m/s on average at worst
+    auto* ring = Find("UI/DashBoard/NavPercentage")->Get<engine::Image>();
+    auto* kmLeft = Find("UI/DashBoard/Nav/Text/KmLeft")->Get<engine::Text>();
+    ASSERT_TRUE(ring && kmLeft);
+    float quarters[3] = { -1.0f, -1.0f, -1.0f }; // when the ring passed 25, 50 and 75 %
+    std::vector<int> kms;
+    float fill = 0.0f, seconds = 0.0f;
+    while (seconds < limit && fill < goal && !follower->Arrived()) {
+        Frame();
+        seconds += kStep;
+        if (!Active("UI/DashBoard/NavPercentage")) continue;
+        const float now = ring->fillAmount();
+        EXPECT_GE(now, fill - 1e-4f) << "the ring never goes back, at " << seconds << " s";
+        fill = now;
+        for (int q = 0; q < 3; ++q)
+            if (quarters[q] < 0.0f && fill >= 0.25f * (q + 1)) quarters[q] = seconds;
+        if (!kmLeft->text.empty()) {
+            const int km = std::atoi(kmLeft->text.c_str());
+            if (kms.empty() || kms.back() != km) kms.push_back(km);
+        }
+    }
+    engine::Scene::Destroy(driver);
+
+    EXPECT_GE(quarters[0], 0.0f) << "the ring reached " << fill << " in " << seconds << " s";
+    if (!testing_support::kSanitized) {
+        EXPECT_GT(quarters[1], quarters[0]);
+        EXPECT_GT(quarters[2], quarters[1]);
+    }
+    ASSERT_FALSE(kms.empty()) << "no distance was shown";
+    EXPECT_LE(kms.front(), 420);
+    EXPECT_TRUE(std::is_sorted(kms.rbegin(), kms.rend())) << "the km left only fall";
+    EXPECT_LT(kms.back(), testing_support::kSanitized ? 420 * 4 / 5 : 420 / 4);
 }
 
 } // namespace
