@@ -8,9 +8,11 @@
 //   from 30 to 120);
 // - the first frames: the first (start-up and load included) and the second, and the worst of
 //   the first 10 s against their median (targets: 0.4 s, and no frame over twice the median);
-// - peak memory of a headless run of the program (target 80 MB).
+// - peak memory of a headless run of the program over 36,000 frames (target 80 MB).
 // Each prints one line that scripts/bench gathers into its table. With LONGHAUL_BENCH_FRAMES set,
-// the first-frames figure also lists the first frames and every later one over half a millisecond.
+// the first-frames figure also lists the first frames and every later one over half a millisecond
+// (LONGHAUL_BENCH_FRAMES=all: every frame), with the main thread's processor time beside each:
+// on a busy machine a frame the thread spent waiting for a core is not the game's doing.
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +28,7 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "data/Prefs.h"
@@ -50,6 +53,14 @@ constexpr double kFirstFrameTarget = 0.4; ///< seconds
 constexpr double kPeakTargetMb = 80.0;
 
 using Clock = std::chrono::steady_clock;
+
+/// Processor time the calling thread has used.
+double ThreadCpuSeconds()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
 
 double Seconds(Clock::time_point from, Clock::time_point to)
 {
@@ -227,11 +238,12 @@ BENCHMARK(BM_TrafficWorldFrame)
 
 void BM_HeadlessFirstFrames(benchmark::State& state)
 {
-    std::vector<double> firsts, seconds, ratios, worstFrames;
+    std::vector<double> firsts, seconds, ratios, cpuRatios, worstFrames;
     for (auto _ : state) {
         TemporaryFolder data;
-        std::vector<double> frames;
+        std::vector<double> frames, cpuFrames;
         auto start = Clock::now();
+        double cpuStart = ThreadCpuSeconds();
         {
             engine::Application application(HeadlessOptions("WorldDrive", data.path));
             engine::Log::SetStderrLevel(engine::LogLevel::Warn);
@@ -243,18 +255,27 @@ void BM_HeadlessFirstFrames(benchmark::State& state)
             for (int frame = 0; frame < 600; ++frame) {
                 application.Step();
                 auto now = Clock::now();
+                double cpuNow = ThreadCpuSeconds();
                 frames.push_back(Seconds(start, now));
+                cpuFrames.push_back(cpuNow - cpuStart);
                 start = now;
+                cpuStart = cpuNow;
             }
         }
         if (std::getenv("LONGHAUL_BENCH_FRAMES"))
             for (size_t i = 0; i < frames.size(); ++i)
-                if (i < 4 || frames[i] > 0.0005) std::printf("frame %zu: %.3f ms\n", i + 1, 1000.0 * frames[i]);
+                if (i < 4 || frames[i] > 0.0005 || std::string(std::getenv("LONGHAUL_BENCH_FRAMES")) == "all")
+                    std::printf("frame %zu: %.3f ms (main thread's processor time %.3f ms)\n", i + 1,
+                        1000.0 * frames[i], 1000.0 * cpuFrames[i]);
         std::vector<double> later(frames.begin() + 1, frames.end());
         std::nth_element(later.begin(), later.begin() + later.size() / 2, later.end());
         double median = later[later.size() / 2];
         auto worstAt = std::max_element(frames.begin() + 1, frames.end());
         double worst = *worstAt;
+        std::vector<double> laterCpu(cpuFrames.begin() + 1, cpuFrames.end());
+        std::nth_element(laterCpu.begin(), laterCpu.begin() + laterCpu.size() / 2, laterCpu.end());
+        double medianCpu = laterCpu[laterCpu.size() / 2];
+        cpuRatios.push_back(*std::max_element(cpuFrames.begin() + 1, cpuFrames.end()) / medianCpu);
         worstFrames.push_back(static_cast<double>(worstAt - frames.begin() + 1));
         firsts.push_back(frames[0]);
         seconds.push_back(frames[1]);
@@ -272,20 +293,24 @@ void BM_HeadlessFirstFrames(benchmark::State& state)
     state.counters["secondSeconds"] = second;
     state.counters["worstOverMedian"] = ratio;
     state.counters["worstFrame"] = median(worstFrames);
+    // The same by the main thread's processor time: what the game did, without the waits for a
+    // core that a busy machine adds.
+    state.counters["worstCpuOverMedian"] = median(cpuRatios);
     std::printf("simulation: headless first frame %.3f s (target %.1f s)%s, second frame %.1f ms, worst frame of "
-                "the first 10 s (frame %.0f) %.1f times the median (target 2)%s\n",
+                "the first 10 s (frame %.0f) %.1f times the median (target 2)%s; by processor time %.1f times\n",
         first, kFirstFrameTarget, first <= kFirstFrameTarget ? "" : "  ** over target **", 1000.0 * second,
-        median(worstFrames), ratio, ratio <= 2.0 ? "" : "  ** over target **");
+        median(worstFrames), ratio, ratio <= 2.0 ? "" : "  ** over target **", median(cpuRatios));
 }
 BENCHMARK(BM_HeadlessFirstFrames)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
-/// Peak resident memory in MB of the program run headless on `scene` for ten seconds of play.
+/// Peak resident memory in MB of the program run headless on `scene` for ten minutes of play
+/// (36,000 frames, the long run of scripts/bench).
 /// The child's own high-water mark is read while it runs: its rusage would start from this
 /// process's, which it was spawned from.
 double PeakMegabytes(const std::string& scene, const std::filesystem::path& dataDir)
 {
-    std::vector<std::string> words { LONGHAUL_PROGRAM, "--headless", "--scene", scene, "--frames", "600", "--seed", "7",
-        "--data-dir", dataDir.string() };
+    std::vector<std::string> words { LONGHAUL_PROGRAM, "--headless", "--scene", scene, "--frames", "36000", "--seed",
+        "7", "--data-dir", dataDir.string() };
     std::vector<char*> argv;
     for (std::string& word : words)
         argv.push_back(word.data());

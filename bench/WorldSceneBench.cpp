@@ -3,11 +3,13 @@
 // under 400 draw calls and 500,000 triangles in view), an offscreen frame at 1280 x 720, and the
 // drive check's whole frame offscreen at the Low, Medium and High quality levels (targets 60 and
 // 30 frames a second on the software rasteriser for Low and Medium; the machine should be quiet,
-// as every rasteriser thread counts).
+// as every rasteriser thread counts), and the drive check's first ten seconds offscreen (the
+// first frame, target 0.6 s, and the worst frame after it against the median, target 2).
 // Each prints one line with its target; without GL the offscreen ones say so and are skipped.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -346,5 +348,66 @@ BENCHMARK(BM_WorldDriveOffscreenFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(120);
+
+/// The first ten seconds of the drive check offscreen as the program runs them (`--offscreen
+/// --scene WorldDrive`, 1280 x 720, the default quality level, frames flat out): the first frame
+/// counted from before the start-up (the window, the load, the first draw; target 0.6 s), and
+/// the worst of the 599 after it against their median (target: twice the median at most).
+void BM_WorldDriveOffscreenFirstFrames(benchmark::State& state)
+{
+    constexpr double kFirstTarget = 0.6; ///< seconds
+    std::vector<double> firsts, ratios, worstAt;
+    for (auto _ : state) {
+        TemporaryFolder folder;
+        engine::AppOptions options;
+        options.scene = "WorldDrive";
+        options.offscreen = true;
+        options.dt = 1.0f / 60.0f;
+        options.seed = 7;
+        options.dataDir = folder.path;
+        std::vector<double> frames;
+        auto start = std::chrono::steady_clock::now();
+        {
+            engine::Application application(options);
+            engine::Log::SetStderrLevel(engine::LogLevel::Warn);
+            if (!application.Start()) {
+                std::printf("world: the drive check does not start offscreen here; its first frames are skipped\n");
+                state.SkipWithError("no offscreen run");
+                return;
+            }
+            engine::Application::SetTargetFrameRate(0);
+            for (int frame = 0; frame < 600; ++frame) {
+                application.Step();
+                auto now = std::chrono::steady_clock::now();
+                frames.push_back(std::chrono::duration<double>(now - start).count());
+                start = now;
+            }
+        }
+        if (std::getenv("LONGHAUL_BENCH_FRAMES"))
+            for (size_t i = 0; i < frames.size(); ++i)
+                std::printf("offscreen frame %zu: %.3f ms\n", i + 1, 1000.0 * frames[i]);
+        std::vector<double> later(frames.begin() + 1, frames.end());
+        std::nth_element(later.begin(), later.begin() + later.size() / 2, later.end());
+        double median = later[later.size() / 2];
+        auto worst = std::max_element(frames.begin() + 1, frames.end());
+        firsts.push_back(frames[0]);
+        ratios.push_back(*worst / median);
+        worstAt.push_back(static_cast<double>(worst - frames.begin() + 1));
+        state.SetIterationTime(frames[0]);
+    }
+    auto median = [](std::vector<double> values) {
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        return values[values.size() / 2];
+    };
+    double first = median(firsts), ratio = median(ratios);
+    state.counters["firstSeconds"] = first;
+    state.counters["worstOverMedian"] = ratio;
+    state.counters["worstFrame"] = median(worstAt);
+    std::printf("world: drive check offscreen, first frame %.3f s (target %.1f s)%s, worst frame of the first 10 s "
+                "(frame %.0f) %.1f times the median (target 2)%s\n",
+        first, kFirstTarget, first <= kFirstTarget ? "" : "  ** over target **", median(worstAt), ratio,
+        ratio <= 2.0 ? "" : "  ** over target **");
+}
+BENCHMARK(BM_WorldDriveOffscreenFirstFrames)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace

@@ -5,12 +5,14 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <malloc.h>
 
 #include <SDL2/SDL.h>
 
 #include "platform/app/CommandLineGroup.h"
 #include "platform/app/StateHash.h"
 #include "platform/app/WindowEvents.h"
+#include "platform/audio/AudioClips.h"
 #include "platform/context/ContextScope.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
@@ -39,6 +41,20 @@ Application* Running()
 {
     Context* context = Context::CurrentOrNull();
     return context ? context->Get<RunningApplication>().application : nullptr;
+}
+
+/// One malloc arena for the whole process. The collision trees of the world are built on worker
+/// threads while the scene loads; with an arena of their own each, they could not reuse what
+/// the world's builders had freed on the main thread, and that stayed resident beside them
+/// (some ten megabytes of a headless run's peak). Headless runs only: the renderer orders
+/// draws of equal standing by their addresses, so where memory comes from moves a few pixels
+/// of a picture, and pictures must stay as they were.
+void OneMallocArena()
+{
+#ifdef __GLIBC__
+    static const bool once = [] { return mallopt(M_ARENA_MAX, 1) == 1; }();
+    (void)once;
+#endif
 }
 
 } // namespace
@@ -132,6 +148,7 @@ bool Application::Start()
     AppLifecycle::InstallSignalHandlers();
     signalsInstalled = true;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (options.headless) OneMallocArena();
     if (!options.assetDir.empty()) Paths::SetAssetDir(options.assetDir);
     // The scene is known before anything opens: a wrong name must not open a window, a sound
     // device or the save first.
@@ -174,6 +191,11 @@ bool Application::Start()
     // The screen never sleeps while the game runs.
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_DisableScreenSaver();
 
+    // The truck's sounds are synthesised beside the load, not one after another as the truck is
+    // placed in the first frame. Headless only: their allocations, made while the world is
+    // built, would move the world's meshes in memory and so, through the renderer's ordering
+    // by address, a few pixels of a picture from run to run.
+    if (options.headless) AudioClips::Prepare(AudioClips::kTruckSounds);
     auto loaded = SceneManager::LoadNow(scene);
     if (!loaded) {
         Log::Error("{}", loaded.error());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <future>
 #include <map>
 
 #include "platform/audio/Synth.h"
@@ -51,6 +52,22 @@ std::map<std::string, AudioClip, std::less<>>& Made()
 {
     return Context::Current().Get<MadeClips>().clips;
 }
+
+// Samples being synthesised on other threads (Prepare), taken by the first Get.
+struct PreparedClips {
+    std::map<std::string, std::future<std::vector<float>>, std::less<>> pending;
+};
+
+std::vector<float> TakePrepared(std::string_view name, const AudioRecipe& recipe)
+{
+    auto& pending = Context::Current().Get<PreparedClips>().pending;
+    if (auto found = pending.find(name); found != pending.end()) {
+        std::vector<float> samples = found->second.get();
+        pending.erase(found);
+        return samples;
+    }
+    return recipe.make();
+}
 } // namespace
 
 bool AudioClips::Register(std::span<const AudioRecipe> recipes)
@@ -73,12 +90,24 @@ AudioClip AudioClips::Get(std::string_view name)
     auto& made = Made();
     if (auto found = made.find(name); found != made.end()) return found->second;
     if (const AudioRecipe* recipe = FindRecipe(name)) {
-        std::vector<float> samples = recipe->make();
+        std::vector<float> samples = TakePrepared(name, *recipe);
         AudioClip clip = AudioClip::FromSamples(recipe->name, samples, recipe->channels, Synth::kRate);
         made.emplace(recipe->name, clip);
         return clip;
     }
     return AudioClip::FindLive(name);
+}
+
+void AudioClips::Prepare(std::span<const std::string_view> names)
+{
+    auto& pending = Context::Current().Get<PreparedClips>().pending;
+    for (std::string_view name : names) {
+        const AudioRecipe* recipe = FindRecipe(name);
+        if (!recipe || Made().contains(name) || pending.contains(name)) continue;
+        // A recipe is a pure function of nothing: it reads no shared state, the random source
+        // included, so it may run on any thread.
+        pending.emplace(std::string(name), std::async(std::launch::async, recipe->make));
+    }
 }
 
 std::vector<std::string> AudioClips::LibraryNames()

@@ -26,6 +26,13 @@ public:
     /// The library clip called `name`, or else a clip made in code under that name that is
     /// still alive; an empty clip when there is neither.
     static AudioClip Get(std::string_view name);
+    /// Starts synthesising the library clips `names` on other threads, so that the first Get of
+    /// each (while a scene loads or starts) waits for less or nothing. Names that are not in the
+    /// library, or made already, are passed over. Main thread only, like Get.
+    static void Prepare(std::span<const std::string_view> names);
+    /// The truck's own sounds, which every driving scene asks for as its truck is placed.
+    static constexpr std::string_view kTruckSounds[]
+        = { "EngineLoop", "Horn", "Retarder", "AirBrakeRelease1", "BrakeRelease" };
     /// The library's names: the engine's own in the order above, then the registered ones by name.
     static std::vector<std::string> LibraryNames();
     /// Whether the library clip is meant to repeat (its end runs into its start).

@@ -39,6 +39,8 @@ public:
     Rigidbody* attachedRigidbody() const;
     /// The geometry in the object's local space, before its scale.
     virtual ShapeDesc Shape() const = 0;
+    /// Whether `built` is still this collider's geometry (asked of every collider at every sync).
+    virtual bool ShapeIs(const ShapeDesc& built) const { return Shape() == built; }
 
     void OnActivate() override;
     void OnDeactivate() override;

@@ -27,18 +27,31 @@ uint64_t NextVersion()
 void MeshCollider::Reflect(Reflector& r)
 {
     Collider::Reflect(r);
-    r.MeshData("vertices", meshVertices);
-    r.MeshData("triangles", meshTriangles);
+    if (!r.WantsMeshData()) return;
+    MeshGeometry& own = Writable();
+    r.MeshData("vertices", own.vertices);
+    r.MeshData("triangles", own.triangles);
+}
+
+MeshGeometry& MeshCollider::Writable()
+{
+    if (geometry.use_count() > 1) geometry = std::make_shared<MeshGeometry>(*geometry);
+    return *geometry;
 }
 
 ShapeDesc MeshCollider::Shape() const
 {
     ShapeDesc shape;
     shape.kind = ShapeDesc::Kind::Mesh;
-    shape.vertices = &meshVertices;
-    shape.triangles = &meshTriangles;
+    shape.mesh = geometry;
     shape.meshVersion = version;
     return shape;
+}
+
+bool MeshCollider::ShapeIs(const ShapeDesc& built) const
+{
+    // Shape() sets nothing else.
+    return built.kind == ShapeDesc::Kind::Mesh && built.meshVersion == version && built.mesh != nullptr;
 }
 
 tl::expected<void, std::string> MeshCollider::Check(
@@ -61,8 +74,11 @@ tl::expected<void, std::string> MeshCollider::SetMesh(
     std::vector<glm::vec3> newVertices, std::vector<int32_t> newTriangles)
 {
     if (auto checked = Check(newVertices, newTriangles); !checked) return checked;
-    meshVertices = std::move(newVertices);
-    meshTriangles = std::move(newTriangles);
+    // A shape built over the old mesh keeps that one until it is rebuilt.
+    auto fresh = std::make_shared<MeshGeometry>();
+    fresh->vertices = std::move(newVertices);
+    fresh->triangles = std::move(newTriangles);
+    geometry = std::move(fresh);
     version = NextVersion();
     return {};
 }
@@ -71,11 +87,10 @@ void MeshCollider::OnActivate()
 {
     // The document's mesh is checked once, when the collider first comes to life.
     if (version == 0) {
-        if (auto checked = Check(meshVertices, meshTriangles); !checked) {
+        if (auto checked = Check(geometry->vertices, geometry->triangles); !checked) {
             Log::Error(
                 "physics: MeshCollider on '{}': {}; it collides with nothing", gameObject().Path(), checked.error());
-            meshVertices.clear();
-            meshTriangles.clear();
+            geometry = std::make_shared<MeshGeometry>();
         }
         version = NextVersion();
     }

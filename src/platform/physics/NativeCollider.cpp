@@ -42,7 +42,7 @@ NativeCollider* NativeCollider::At(const btCollisionObject* object, int childInd
     return static_cast<NativeCollider*>(compound->getChildShape(childIndex)->getUserPointer());
 }
 
-bool NativeCollider::ShapeChanged() const { return component.isTrigger != trigger || component.Shape() != builtDesc; }
+bool NativeCollider::ShapeChanged() const { return component.isTrigger != trigger || !component.ShapeIs(builtDesc); }
 
 bool NativeCollider::ScaleChanged() const
 {

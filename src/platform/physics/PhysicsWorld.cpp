@@ -574,6 +574,9 @@ void PhysicsWorld::FinishShapes()
     for (auto& collider : colliders)
         collider->FinishShape();
     shapesPending = false;
+    // The shapes go into the world now, at the end of the frame that waited for them, rather
+    // than all at once in the first physics step (which took ten of its frames' time for it).
+    Sync();
 }
 
 // The step

@@ -52,7 +52,8 @@ public:
     void Step(float seconds);
     /// Takes in the scene's changes now, without stepping (queries do this themselves).
     void SyncTransforms();
-    /// Waits for the collision shapes being built on workers (the sync does it anyway).
+    /// Waits for the collision shapes being built on workers (the sync does it anyway) and puts
+    /// them into the world.
     void FinishShapes();
     /// Whether a substep is running (actions run inside one).
     bool InSubstep() const;

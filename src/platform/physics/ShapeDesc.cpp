@@ -63,10 +63,10 @@ Bounds ShapeDesc::WorldBounds(const Transform& transform, const glm::vec3& cente
         return { worldCenter, reach };
     }
     case Kind::Mesh: {
-        if (!vertices || vertices->empty()) return { worldCenter, glm::vec3(0.0f) };
-        glm::vec3 first(toWorld * glm::vec4(vertices->front(), 1.0f));
+        if (!mesh || mesh->vertices.empty()) return { worldCenter, glm::vec3(0.0f) };
+        glm::vec3 first(toWorld * glm::vec4(mesh->vertices.front(), 1.0f));
         Bounds box { first, glm::vec3(0.0f) };
-        for (const glm::vec3& vertex : *vertices)
+        for (const glm::vec3& vertex : mesh->vertices)
             box.Encapsulate(glm::vec3(toWorld * glm::vec4(vertex, 1.0f)));
         return box;
     }

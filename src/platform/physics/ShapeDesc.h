@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -11,6 +12,14 @@ namespace engine {
 
 class Transform;
 
+/// A mesh collider's triangles: each vertex once, three vertex indices per triangle. Once a
+/// shape has been built over it, it is shared with that shape and no longer changed: the
+/// collider makes a new one when its mesh changes.
+struct MeshGeometry {
+    std::vector<glm::vec3> vertices;
+    std::vector<int32_t> triangles;
+};
+
 /// The geometry of a collider in its object's local space, before the object's scale.
 struct ShapeDesc {
     enum class Kind { Box, Sphere, Capsule, Mesh };
@@ -20,11 +29,15 @@ struct ShapeDesc {
     float radius = 0.5f; ///< sphere and capsule, metres
     float height = 2.0f; ///< capsule: end to end, caps included, metres
     int axis = 1; ///< capsule: the local axis it lies along, 0 x, 1 y, 2 z
-    const std::vector<glm::vec3>* vertices = nullptr; ///< mesh
-    const std::vector<int32_t>* triangles = nullptr; ///< mesh: three vertex indices per triangle
+    std::shared_ptr<const MeshGeometry> mesh; ///< mesh: the collider's triangles
     uint64_t meshVersion = 0; ///< mesh: changes whenever the vertices or triangles do
 
-    friend bool operator==(const ShapeDesc&, const ShapeDesc&) = default;
+    /// The same geometry: for meshes the version says it, whichever copy holds the triangles.
+    friend bool operator==(const ShapeDesc& a, const ShapeDesc& b)
+    {
+        return a.kind == b.kind && a.size == b.size && a.radius == b.radius && a.height == b.height && a.axis == b.axis
+            && a.meshVersion == b.meshVersion && (a.mesh == nullptr) == (b.mesh == nullptr);
+    }
 
     /// Box half extents under `scale` (the object's lossy scale).
     glm::vec3 ScaledHalfExtents(const glm::vec3& scale) const;

@@ -54,12 +54,13 @@ std::unique_ptr<btCollisionShape> ShapeFactory::Create(
 
 std::unique_ptr<MeshShapeData> ShapeFactory::MeshData(const ShapeDesc& desc, const glm::vec3& scale)
 {
-    if (!desc.vertices || !desc.triangles || desc.triangles->size() < 3) return nullptr;
-    return std::make_unique<MeshShapeData>(*desc.vertices, *desc.triangles, scale);
+    if (!desc.mesh || desc.mesh->triangles.size() < 3) return nullptr;
+    return std::make_unique<MeshShapeData>(desc.mesh, scale);
 }
 
 std::unique_ptr<btCollisionShape> ShapeFactory::MeshShape(MeshShapeData& meshData)
 {
+    meshData.MeasureBounds();
     return std::make_unique<btBvhTriangleMeshShape>(&meshData.Interface(), true);
 }
 

@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cstddef>
 
+#include "platform/app/Application.h"
 #include "platform/render/GraphicsDevice.h"
 
 namespace engine {
@@ -63,6 +64,20 @@ void Mesh::MarkChanged()
 {
     RecalculateBounds();
     gpuStale = true;
+}
+
+bool Mesh::DrawDataWanted() { return !Application::IsHeadless(); }
+
+void Mesh::KeepOnlyBounds()
+{
+    // A mesh shared by several renderers comes here once per renderer: only the first pass has
+    // the positions to measure.
+    if (!positions.empty()) RecalculateBounds();
+    std::vector<glm::vec3>().swap(positions);
+    std::vector<glm::vec3>().swap(normals);
+    std::vector<glm::vec2>().swap(uvs);
+    std::vector<glm::vec4>().swap(colors);
+    std::vector<uint32_t>().swap(indices);
 }
 
 void Mesh::Append(const Mesh& other, const glm::mat4& matrix, uint32_t otherFirstIndex, uint32_t otherIndexCount)

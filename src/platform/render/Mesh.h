@@ -47,6 +47,13 @@ public:
     /// Call after editing the arrays: bounds are recomputed and the GPU copy is refreshed.
     void MarkChanged();
 
+    /// Whether meshes made now will ever be drawn: false in a headless run, where builders
+    /// leave out normals, UVs and colours and renderers keep only a mesh's bounds.
+    static bool DrawDataWanted();
+    /// Lets every array go and keeps the bounds (computed first if the mesh still has its
+    /// positions): for a headless run, which draws nothing and reads no mesh.
+    void KeepOnlyBounds();
+
     /// Appends `other` transformed by `matrix` (normals by its inverse transpose) as new
     /// triangles of the last submesh.
     void Append(const Mesh& other, const glm::mat4& matrix, uint32_t otherFirstIndex, uint32_t otherIndexCount);

@@ -1,6 +1,5 @@
 #include "platform/render/MeshRenderer.h"
 
-#include "platform/app/Application.h"
 #include "platform/context/Context.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/StaticBatch.h"
@@ -32,14 +31,12 @@ void MeshRenderer::OnCreate() { EnsureMesh(); }
 
 namespace {
 
-/// A headless run draws nothing: of a mesh it keeps what bounds need (positions, triangles,
-/// submeshes) and lets the rest go, which is most of a world's memory.
+/// A headless run draws nothing and reads no mesh: of a mesh it keeps only the bounds, and lets
+/// the vertices and triangles go, which were most of a world's memory. Colliders hold the
+/// geometry they need themselves.
 void KeepForHeadless(Mesh* mesh)
 {
-    if (!mesh || !Application::IsHeadless()) return;
-    std::vector<glm::vec3>().swap(mesh->normals);
-    std::vector<glm::vec2>().swap(mesh->uvs);
-    std::vector<glm::vec4>().swap(mesh->colors);
+    if (mesh && !Mesh::DrawDataWanted()) mesh->KeepOnlyBounds();
 }
 
 } // namespace

@@ -10,9 +10,11 @@ MeshBuilder::MeshBuilder(size_t vertexReserve, size_t indexReserve)
     : target(std::make_shared<engine::Mesh>())
 {
     target->positions.reserve(vertexReserve);
-    target->normals.reserve(vertexReserve);
-    target->uvs.reserve(vertexReserve);
-    target->colors.reserve(vertexReserve);
+    if (drawData) {
+        target->normals.reserve(vertexReserve);
+        target->uvs.reserve(vertexReserve);
+        target->colors.reserve(vertexReserve);
+    }
     target->indices.reserve(indexReserve);
 }
 
@@ -20,9 +22,11 @@ uint32_t MeshBuilder::Vertex(
     const glm::vec3& position, const glm::vec3& normal, const glm::vec4& color, const glm::vec2& uv)
 {
     target->positions.push_back(position);
-    target->normals.push_back(normal);
-    target->uvs.push_back(uv);
-    target->colors.push_back(color);
+    if (drawData) {
+        target->normals.push_back(normal);
+        target->uvs.push_back(uv);
+        target->colors.push_back(color);
+    }
     return static_cast<uint32_t>(target->positions.size() - 1);
 }
 

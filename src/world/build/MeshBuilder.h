@@ -12,7 +12,7 @@ namespace game {
 
 /// Appends simple solids and strips to one growing mesh, for the world's merged geometry (a
 /// chunk of terrain, the trees of a section, a road). Vertices carry a colour; UVs are zero
-/// unless given.
+/// unless given. In a headless run, which draws nothing, only positions and triangles are kept.
 class MeshBuilder {
 public:
     explicit MeshBuilder(size_t vertexReserve = 0, size_t indexReserve = 0);
@@ -42,6 +42,8 @@ public:
 
 private:
     std::shared_ptr<engine::Mesh> target;
+    /// False in a headless run: only positions and triangles are made (colliders and bounds).
+    bool drawData = engine::Mesh::DrawDataWanted();
 };
 
 } // namespace game

@@ -189,15 +189,26 @@ engine::GameObject* CityGround::Build(engine::Scene& scene, const CityPlan& plan
     // One collider for every surface a wheel can touch: asphalt and concrete.
     std::vector<glm::vec3> vertices;
     std::vector<int32_t> triangles;
-    std::vector<engine::GameObject*> drawn = meshes.Emit(scene, root, plan.name + "Streets", roadLayer, false);
-    for (engine::GameObject* object : drawn) {
-        if (object->Name().ends_with("Paint")) continue;
-        const auto& mesh = *object->Get<engine::MeshRenderer>()->mesh();
+    auto gather = [&](const engine::Mesh& mesh) {
         const auto base = static_cast<int32_t>(vertices.size());
         vertices.insert(vertices.end(), mesh.positions.begin(), mesh.positions.end());
         for (uint32_t index : mesh.indices)
             triangles.push_back(base + static_cast<int32_t>(index));
-    }
+    };
+    // A headless run keeps only the bounds of what the renderers are given, so there the
+    // triangles are gathered first. When drawing they are gathered afterwards, as they always
+    // were: the renderer orders draws of equal standing by their addresses, and allocations
+    // made in another order here moved a few pixels of the yards' contact sheet.
+    const bool drawing = engine::Mesh::DrawDataWanted();
+    if (!drawing)
+        for (size_t kind = 0; kind < CityMaterials::kKindCount; ++kind) {
+            const engine::Mesh& mesh = meshes[static_cast<CityMaterials::Kind>(kind)].Current();
+            if (kind != static_cast<size_t>(CityMaterials::Kind::Paint) && !mesh.indices.empty()) gather(mesh);
+        }
+    std::vector<engine::GameObject*> drawn = meshes.Emit(scene, root, plan.name + "Streets", roadLayer, false);
+    if (drawing)
+        for (engine::GameObject* object : drawn)
+            if (!object->Name().ends_with("Paint")) gather(*object->Get<engine::MeshRenderer>()->mesh());
     root->SetLayer(roadLayer);
     auto* collider = root->Add<engine::MeshCollider>();
     if (auto set = collider->SetMesh(std::move(vertices), std::move(triangles)); !set)

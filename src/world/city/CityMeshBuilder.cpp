@@ -10,6 +10,7 @@ namespace game {
 CityMeshBuilder::CityMeshBuilder(size_t reserveQuads, float uvScale)
     : mesh(std::make_shared<engine::Mesh>())
     , uvScale(uvScale)
+    , drawData(engine::Mesh::DrawDataWanted())
 {
     Reserve(reserveQuads * 4, reserveQuads * 6);
 }
@@ -22,9 +23,11 @@ void CityMeshBuilder::Reserve(size_t vertices, size_t indices)
         if (list.size() + extra > list.capacity()) list.reserve(std::max(list.capacity() * 2, list.size() + extra));
     };
     grow(mesh->positions, vertices);
-    grow(mesh->normals, vertices);
-    grow(mesh->uvs, vertices);
-    grow(mesh->colors, vertices);
+    if (drawData) {
+        grow(mesh->normals, vertices);
+        grow(mesh->uvs, vertices);
+        grow(mesh->colors, vertices);
+    }
     grow(mesh->indices, indices);
 }
 
@@ -36,9 +39,11 @@ uint32_t CityMeshBuilder::Vertex(const glm::vec3& position, const glm::vec3& nor
         : n.x >= n.z                        ? glm::vec2(position.z, position.y)
                                             : glm::vec2(position.x, position.y);
     mesh->positions.push_back(position);
-    mesh->normals.push_back(normal);
-    mesh->uvs.push_back(uv / uvScale);
-    mesh->colors.push_back(colour);
+    if (drawData) {
+        mesh->normals.push_back(normal);
+        mesh->uvs.push_back(uv / uvScale);
+        mesh->colors.push_back(colour);
+    }
     return static_cast<uint32_t>(mesh->positions.size() - 1);
 }
 

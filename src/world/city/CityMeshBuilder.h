@@ -13,7 +13,8 @@ namespace game {
 
 /// Appends coloured faces to one mesh without allocating per face (the arrays are reserved and
 /// grow geometrically). Texture coordinates are planar: metres along the face divided by
-/// `uvScale`, so tiled textures keep their size on every face.
+/// `uvScale`, so tiled textures keep their size on every face. In a headless run only positions
+/// and triangles are kept.
 class CityMeshBuilder {
 public:
     explicit CityMeshBuilder(size_t reserveQuads = 256, float uvScale = 4.0f);
@@ -40,6 +41,8 @@ public:
 
     bool Empty() const;
     size_t VertexCount() const;
+    /// The mesh made so far.
+    const engine::Mesh& Current() const { return *mesh; }
     /// The finished mesh (normals, bounds); the builder is empty afterwards.
     std::shared_ptr<engine::Mesh> Finish(std::string name);
 
@@ -49,6 +52,8 @@ private:
 
     std::shared_ptr<engine::Mesh> mesh;
     float uvScale;
+    /// False in a headless run, which draws nothing: only positions and triangles are made.
+    bool drawData;
 };
 
 } // namespace game

@@ -38,6 +38,39 @@ TEST_F(MeshColliderTest, BodiesRestOnTheMeshAndRaysHitItFromEitherSide)
     EXPECT_NEAR(glm::distance(up->normal, glm::vec3(0, -1, 0)), 0.0f, 1e-3f) << "the normal faces the ray";
 }
 
+TEST_F(MeshColliderTest, AMeshReplacedUnderItsBuiltShapeCollidesAsTheNewOne)
+{
+    // The built shape reads the collider's own triangles in place; a new mesh must not pull
+    // them from under it, and the next query must see the new one.
+    auto* road = Object("Road", { 0, 0, 0 })->Add<MeshCollider>();
+    ASSERT_TRUE(road->SetMesh(kSquare, kSquareTriangles));
+    Step(1);
+    ASSERT_TRUE(engine::Physics::Raycast({ 5, 10, 5 }, { 0, -1, 0 }).has_value());
+    std::vector<glm::vec3> raised = kSquare;
+    for (glm::vec3& vertex : raised)
+        vertex.y = 2.0f;
+    ASSERT_TRUE(road->SetMesh(raised, kSquareTriangles));
+    auto down = engine::Physics::Raycast({ 5, 10, 5 }, { 0, -1, 0 });
+    ASSERT_TRUE(down.has_value());
+    EXPECT_NEAR(down->distance, 8.0f, 1e-3f);
+    Step(1);
+    EXPECT_EQ(road->vertices(), raised);
+}
+
+TEST_F(MeshColliderTest, AScaledMeshCollidesAtItsScale)
+{
+    auto* road = Object("Road", { 0, 0, 0 })->Add<MeshCollider>();
+    road->transform().SetLocalScale({ 1, 3, 1 });
+    std::vector<glm::vec3> raised = kSquare;
+    for (glm::vec3& vertex : raised)
+        vertex.y = 1.0f;
+    ASSERT_TRUE(road->SetMesh(raised, kSquareTriangles));
+    auto down = engine::Physics::Raycast({ 5, 10, 5 }, { 0, -1, 0 });
+    ASSERT_TRUE(down.has_value());
+    EXPECT_NEAR(down->distance, 7.0f, 1e-3f) << "the vertices are scaled, the collider's own are not";
+    EXPECT_EQ(road->vertices(), raised);
+}
+
 struct BadMeshCase {
     const char* name;
     std::vector<glm::vec3> vertices;

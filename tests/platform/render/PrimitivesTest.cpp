@@ -121,6 +121,20 @@ size_t OpenEdges(const Mesh& mesh)
     return static_cast<size_t>(std::count_if(edges.begin(), edges.end(), [](auto& e) { return e.second != 0; }));
 }
 
+TEST(Primitives, AMeshKeptForItsBoundsAloneHoldsNothingElse)
+{
+    // What a headless run keeps of a drawn mesh: its bounds, also when a renderer sharing the
+    // mesh asks again.
+    std::shared_ptr<Mesh> box = Primitives::Box({ 2, 4, 6 });
+    box->KeepOnlyBounds();
+    box->KeepOnlyBounds();
+    EXPECT_EQ(box->VertexCount(), 0u);
+    EXPECT_EQ(box->TriangleCount(), 0u);
+    EXPECT_TRUE(box->normals.empty() && box->uvs.empty() && box->colors.empty());
+    EXPECT_EQ(box->bounds().min(), glm::vec3(-1, -2, -3));
+    EXPECT_EQ(box->bounds().max(), glm::vec3(1, 2, 3));
+}
+
 TEST(Primitives, PrismIsClosedWithOrWithoutRoundedEdges)
 {
     EXPECT_EQ(OpenEdges(*Primitives::Prism(kCabProfile, 2.4f, 0.2f, 3)), 0u);
