@@ -711,6 +711,19 @@ void PhysicsWorld::DeliverExits(const std::vector<TriggerTracker::Overlap>& ende
 
 namespace {
 
+/// Whether a ray or a sweep looks at what `proxy` holds: a body with a layer in `mask`, or a
+/// lone collider on one (a trigger only when the query asks for triggers).
+bool QueryMeets(const btBroadphaseProxy* proxy, uint32_t mask, TriggerQuery triggers)
+{
+    auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (const NativeBody* body = NativeBody::OfObject(object)) return (body->layerBits & mask) != 0;
+    if (const NativeCollider* collider = NativeCollider::OfObject(object)) {
+        if (collider->trigger && triggers == TriggerQuery::Ignore) return false;
+        return (collider->LayerBit() & mask) != 0;
+    }
+    return false;
+}
+
 class RayCallback final : public btCollisionWorld::RayResultCallback {
 public:
     RayCallback(uint32_t mask, TriggerQuery triggers)
@@ -719,16 +732,7 @@ public:
     {
     }
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override
-    {
-        auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (const NativeBody* body = NativeBody::OfObject(object)) return (body->layerBits & mask) != 0;
-        if (const NativeCollider* collider = NativeCollider::OfObject(object)) {
-            if (collider->trigger && triggers == TriggerQuery::Ignore) return false;
-            return (collider->LayerBit() & mask) != 0;
-        }
-        return false;
-    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return QueryMeets(proxy, mask, triggers); }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
     {
@@ -760,16 +764,7 @@ public:
     {
     }
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override
-    {
-        auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (const NativeBody* body = NativeBody::OfObject(object)) return (body->layerBits & mask) != 0;
-        if (const NativeCollider* collider = NativeCollider::OfObject(object)) {
-            if (collider->trigger && triggers == TriggerQuery::Ignore) return false;
-            return (collider->LayerBit() & mask) != 0;
-        }
-        return false;
-    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return QueryMeets(proxy, mask, triggers); }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override
     {
