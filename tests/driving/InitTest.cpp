@@ -210,6 +210,21 @@ protected:
         Truck()->transform().SetPositionAndRotation(kingpin->transform().position() - heading * local, heading);
     }
 
+    /// A job taken and the scene loaded, the truck then put under the waiting trailer and left
+    /// there for `settle` seconds; the trailer, or null (and a failure).
+    GameObject* UnderTheWaitingTrailer(float settle)
+    {
+        TakeJob();
+        if (!Load()) return nullptr;
+        Run(1.0f);
+        GameObject* trailer = scene->FindWithTag("Trailer");
+        EXPECT_NE(trailer, nullptr);
+        if (!trailer) return nullptr;
+        UnderTheTrailer(*trailer);
+        Run(settle);
+        return trailer;
+    }
+
     static inline testing_support::SuiteContext suite;
     testing_support::TempDir data;
     engine::Scene* scene = nullptr;
@@ -447,13 +462,8 @@ TEST_F(MainGame, TheButtonShowsWhileTheCouplingPointsMeetAndCouplingAtRestHoldsT
 
 TEST_F(MainGame, ACoupledTrailerIsRestoredAtTheFifthWheelAfterARestart)
 {
-    TakeJob();
-    ASSERT_TRUE(Load());
-    Run(1.0f);
-    GameObject* trailer = scene->FindWithTag("Trailer");
+    GameObject* trailer = UnderTheWaitingTrailer(0.5f);
     ASSERT_NE(trailer, nullptr);
-    UnderTheTrailer(*trailer);
-    Run(0.5f);
     ASSERT_TRUE(init->ConnectTrailer());
     Run(1.0f);
     const glm::vec3 truckAt = Truck()->transform().position();
@@ -590,13 +600,7 @@ TEST_F(MainGame, SavingWithoutACoupledTrailerLeavesItsRotationAndAResolutionOfOn
 // distance left falls.
 TEST_F(MainGame, ACoupledRigDrivenAlongTheRouteFillsTheRingInOrderAsTheKmFall)
 {
-    TakeJob();
-    ASSERT_TRUE(Load());
-    Run(1.0f);
-    GameObject* trailer = scene->FindWithTag("Trailer");
-    ASSERT_NE(trailer, nullptr);
-    UnderTheTrailer(*trailer);
-    Run(1.0f);
+    ASSERT_NE(UnderTheWaitingTrailer(1.0f), nullptr);
     ASSERT_TRUE(Active("UI/Controls/ConnectTrailer"));
     Find("UI/Controls/ConnectTrailer")->Get<engine::Button>()->onClick.Invoke();
     ASSERT_TRUE(Prefs::IsTrailerContacted);
