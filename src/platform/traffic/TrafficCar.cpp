@@ -146,6 +146,7 @@ struct TrafficCar::Field {
     double boxesAt = -1.0e9;
     std::vector<Box> boxes;
     std::vector<Box> scratch;
+    std::vector<Box> sensed;
     glm::vec2 velocity { 0.0f };
     glm::vec2 low { 0.0f }, high { 0.0f };
 
@@ -689,6 +690,21 @@ void TrafficCar::SamplePath()
         Grow(pathLow, pathHigh, box);
 }
 
+glm::vec2 TrafficCar::PathPointAt(float metres) const
+{
+    float index = std::max(metres, 0.0f) / kPathStep;
+    size_t i = std::min(static_cast<size_t>(index), pathPoints.size() - 1);
+    return pathPoints[i] + pathAxes[i] * ((index - static_cast<float>(i)) * kPathStep);
+}
+
+TrafficCar::Box TrafficCar::SweptBox(float from, float to) const
+{
+    glm::vec2 a = PathPointAt(from), b = PathPointAt(to);
+    size_t i = std::min(static_cast<size_t>(std::max(from, 0.0f) / kPathStep), pathPoints.size() - 1);
+    glm::vec2 axis = glm::distance(a, b) > 1e-3f ? Unit(b - a) : pathAxes[i];
+    return { (a + b) * 0.5f, axis, std::max(glm::distance(a, b) * 0.5f, 0.01f), width * 0.5f + kPathMargin };
+}
+
 TrafficCar::Box TrafficCar::PathBox(size_t i) const
 {
     return { pathPoints[i], pathAxes[i], kPathStep * 0.5f, width * 0.5f + kPathMargin };
@@ -725,22 +741,21 @@ void TrafficCar::ScanTraffic(Obstacles& found) const
         }
         float bodyGap = kInfinity;
         if (hit < pathPoints.size()) {
-            bodyGap = std::max(0.0f, (static_cast<float>(hit) - 0.5f) * kPathStep);
-            // Closer in between the two points, so that a queue stands at its own gap.
-            if (hit > 0) {
-                const glm::vec2& a = pathPoints[hit - 1];
-                const glm::vec2& b = pathPoints[hit];
-                for (float t = 0.0f; t <= 1.0f; t += 0.125f) {
-                    Box fine { glm::mix(a, b, t), pathAxes[hit], 0.1f, width * 0.5f + kPathMargin };
-                    bool touching = false;
-                    for (const Box& box : other->boxes)
-                        touching = touching || Overlap(fine, box);
-                    if (touching) {
-                        bodyGap = std::max(0.0f, (static_cast<float>(hit - 1) + t) * kPathStep - 0.1f);
-                        break;
-                    }
-                }
+            // Where exactly in that point's stretch the front meets it, so that a queue stands
+            // at its own gap: the stretch the front sweeps from the last clear point on grows
+            // until it touches.
+            float low = std::max(0.0f, (static_cast<float>(hit) - 0.5f) * kPathStep);
+            float high = (static_cast<float>(hit) + 0.5f) * kPathStep;
+            const float clearFrom = low;
+            for (int halving = 0; halving < 8; ++halving) {
+                float middle = (low + high) * 0.5f;
+                Box swept = SweptBox(clearFrom, middle);
+                bool touching = false;
+                for (const Box& box : other->boxes)
+                    touching = touching || Overlap(swept, box);
+                (touching ? high : low) = middle;
             }
+            bodyGap = low;
             float along = std::max(0.0f, glm::dot(Unit(Flat(other->forward)), heading)) * other->speed;
             found.AddVehicle(bodyGap, along, distance + FrontExtent() + bodyGap);
         }
@@ -829,12 +844,22 @@ bool TrafficCar::SideClear(float shift, float from, float to) const
 {
     const Field& field = Field::Get();
     const float radius = width * 0.5f + 0.5f;
+    // What its sensor holds of the rig counts too: a part the boxes do not show is still there.
+    std::vector<Box>& sensed = Field::Get().sensed;
+    sensed.clear();
+    for (const ObjRef<Collider>& known : blockers)
+        if (const Collider* collider = known.get(); collider && collider->isActiveAndEnabled()) {
+            Bounds bounds = collider->bounds();
+            sensed.push_back({ Flat(bounds.center), { 0.0f, 1.0f }, bounds.extents.z, bounds.extents.x });
+        }
     for (float at = from; at <= to; at += 2.0f) {
         glm::vec3 point = RoutePoint(at);
         glm::vec3 ahead = RoutePoint(at + 1.0f) - point;
         glm::vec2 axis = Unit(Flat(ahead));
         glm::vec2 spot = Flat(point) - glm::vec2(axis.y, -axis.x) * shift;
         for (const Box& box : field.boxes)
+            if (Touches(box, spot, radius)) return false;
+        for (const Box& box : sensed)
             if (Touches(box, spot, radius)) return false;
         for (const TrafficCar* other : field.cars) {
             if (other == this || !other->AIController) continue;
@@ -844,6 +869,27 @@ bool TrafficCar::SideClear(float shift, float from, float to) const
             for (const Box& box : other->boxes)
                 if (Touches(box, spot, radius)) return false;
         }
+    }
+    return true;
+}
+
+bool TrafficCar::LaneBeside(float shift, float from, float to) const
+{
+    // Only onto road: every few metres of the way round some other lane runs under it.
+    const TrafficLane* own = lane.get();
+    for (float at = from; at <= to + 0.01f; at += std::max((to - from) / 4.0f, 1.0f)) {
+        glm::vec3 point = RoutePoint(at);
+        glm::vec2 axis = Unit(Flat(RoutePoint(at + 1.0f) - point));
+        glm::vec3 spot = point + glm::vec3(-axis.y, 0.0f, axis.x) * shift;
+        bool onRoad = false;
+        for (const TrafficLane* other : TrafficLane::Active()) {
+            if (other == own || !other->Path().MayReach(spot, other->width * 0.5f)) continue;
+            if (other->Path().DistanceFrom(spot) < other->width * 0.5f) {
+                onRoad = true;
+                break;
+            }
+        }
+        if (!onRoad) return false;
     }
     return true;
 }
@@ -862,6 +908,7 @@ void TrafficCar::UpdateGoRound(const Obstacles& found)
         }
         float front = distance + FrontExtent();
         float past = std::max(rig - FrontExtent(), found.nearest) + length + 6.0f;
+        if (!LaneBeside(kGoRoundShift, front, front + past)) return;
         if (!SideClear(kGoRoundShift, distance - RearExtent(), front + past + kOncomingRoom)) return;
         sideTarget = kGoRoundShift;
         goRoundUntil = odometer + past;

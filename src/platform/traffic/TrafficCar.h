@@ -149,7 +149,13 @@ private:
     void ScanPlayerBoxes(Obstacles& found);
     void UpdateGoRound(const Obstacles& found);
     bool SideClear(float shift, float from, float to) const;
+    /// Whether another lane lies `shift` metres to its left all the way from `from` to `to`.
+    bool LaneBeside(float shift, float from, float to) const;
     Box PathBox(size_t i) const;
+    /// The point of its way `metres` ahead of its front.
+    glm::vec2 PathPointAt(float metres) const;
+    /// The ground its front sweeps from `from` to `to` metres ahead, as wide as its way.
+    Box SweptBox(float from, float to) const;
     void BoxesAt(float coordinate, float shift, std::vector<Box>& out) const;
     float RoomToMove(float metres) const;
     bool MayPass(TrafficLight& light, int32_t stopIndex, float gap, float lineCoordinate, const Obstacles& found);
