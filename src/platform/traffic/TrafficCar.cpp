@@ -47,6 +47,7 @@ constexpr float kGoRoundShift = 3.5f; ///< metres to the left: the other lane
 constexpr float kOncomingRoom = 45.0f; ///< metres of the other lane beyond the rig that must be free
 constexpr float kGiveUpTurn = 1.5f; ///< seconds standing after which a vehicle's turn at a merge lapses
 constexpr float kPlayerRefresh = 2.0f; ///< seconds between looks for the parts of the player's rig
+constexpr float kRigSteps = 2.0f; ///< fixed steps of the rig's motion the traffic keeps clear of
 
 glm::vec2 Flat(const glm::vec3& v) { return { v.x, v.z }; }
 
@@ -57,14 +58,29 @@ bool Overlap(const TrafficCar::Box& a, const TrafficCar::Box& b, float margin = 
 {
     auto reach = [](const TrafficCar::Box& f, const glm::vec2& direction) {
         glm::vec2 side(f.axis.y, -f.axis.x);
-        return std::abs(glm::dot(f.axis, direction)) * f.halfLength
-            + std::abs(glm::dot(side, direction)) * f.halfWidth;
+        return std::abs(glm::dot(f.axis, direction)) * f.halfLength + std::abs(glm::dot(side, direction)) * f.halfWidth;
     };
     const glm::vec2 axes[4] { a.axis, glm::vec2(a.axis.y, -a.axis.x), b.axis, glm::vec2(b.axis.y, -b.axis.x) };
     for (const glm::vec2& direction : axes)
         if (std::abs(glm::dot(b.centre - a.centre, direction)) > reach(a, direction) + reach(b, direction) + margin)
             return false;
     return true;
+}
+
+/// How deep two boxes, each grown by `margin` all round, overlap along the axis where they
+/// overlap least; <= 0: apart.
+float OverlapDepth(const TrafficCar::Box& a, const TrafficCar::Box& b, float margin)
+{
+    auto reach = [](const TrafficCar::Box& f, const glm::vec2& direction) {
+        glm::vec2 side(f.axis.y, -f.axis.x);
+        return std::abs(glm::dot(f.axis, direction)) * f.halfLength + std::abs(glm::dot(side, direction)) * f.halfWidth;
+    };
+    const glm::vec2 axes[4] { a.axis, glm::vec2(a.axis.y, -a.axis.x), b.axis, glm::vec2(b.axis.y, -b.axis.x) };
+    float least = kInfinity;
+    for (const glm::vec2& direction : axes)
+        least = std::min(least,
+            reach(a, direction) + reach(b, direction) + margin - std::abs(glm::dot(b.centre - a.centre, direction)));
+    return least;
 }
 
 /// Whether a disc of `radius` about `point` touches `box`.
@@ -135,6 +151,7 @@ struct TrafficCar::Obstacles {
 struct TrafficCar::Field {
     struct Part {
         ObjRef<GameObject> root;
+        ObjRef<Rigidbody> body;
         glm::vec3 centre { 0.0f }; ///< in the root's frame
         float halfLength = 0.0f;
         float halfWidth = 0.0f;
@@ -145,6 +162,7 @@ struct TrafficCar::Field {
     double partsAt = -1.0e9;
     double boxesAt = -1.0e9;
     std::vector<Box> boxes;
+    std::vector<Box> ahead; ///< `boxes` with the ground each sweeps in the next steps
     std::vector<Box> scratch;
     std::vector<Box> sensed;
     glm::vec2 velocity { 0.0f };
@@ -160,13 +178,15 @@ struct TrafficCar::Field {
             const Transform& at = box->transform();
             for (int corner = 0; corner < 8; ++corner) {
                 glm::vec3 sign((corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 0.5f : -0.5f, (corner & 4) ? 0.5f : -0.5f);
-                glm::vec3 local = root.transform().InverseTransformPoint(at.TransformPoint(box->center + sign * box->size));
+                glm::vec3 local
+                    = root.transform().InverseTransformPoint(at.TransformPoint(box->center + sign * box->size));
                 low = glm::min(low, local);
                 high = glm::max(high, local);
             }
         }
         if (low.x > high.x) return;
-        parts.push_back({ ObjRef<GameObject>(&root), (low + high) * 0.5f, (high.z - low.z) * 0.5f, (high.x - low.x) * 0.5f });
+        parts.push_back({ ObjRef<GameObject>(&root), ObjRef<Rigidbody>(root.Get<Rigidbody>()), (low + high) * 0.5f,
+            (high.z - low.z) * 0.5f, (high.x - low.x) * 0.5f });
     }
 
     void FindParts(GameObject& truck)
@@ -192,6 +212,7 @@ struct TrafficCar::Field {
             if (truck && truck->activeInHierarchy()) FindParts(*truck);
         }
         boxes.clear();
+        ahead.clear();
         velocity = glm::vec2(0.0f);
         low = glm::vec2(std::numeric_limits<float>::max());
         high = glm::vec2(-std::numeric_limits<float>::max());
@@ -204,6 +225,23 @@ struct TrafficCar::Field {
                 part.halfLength, part.halfWidth };
             boxes.push_back(box);
             Grow(low, high, box);
+            // The rig moves in the physics, after the traffic has: the ground it sweeps until
+            // the traffic moves again is as good as taken.
+            glm::vec2 moving(0.0f);
+            float turning = 0.0f;
+            if (const Rigidbody* partBody = part.body.get()) {
+                moving = Flat(partBody->velocity());
+                turning = std::abs(partBody->angularVelocity().y);
+            }
+            glm::vec2 sweep = moving * (kRigSteps * std::max(Time::FixedStep(), 0.0f));
+            glm::vec2 side(box.axis.y, -box.axis.x);
+            // A turning part's ends swing out by its half length times the angle.
+            float swing = turning * kRigSteps * std::max(Time::FixedStep(), 0.0f) * box.halfLength;
+            Box swept { box.centre + sweep * 0.5f, box.axis,
+                box.halfLength + std::abs(glm::dot(sweep, box.axis)) * 0.5f,
+                box.halfWidth + std::abs(glm::dot(sweep, side)) * 0.5f + swing };
+            ahead.push_back(swept);
+            Grow(low, high, swept);
         }
     }
 };
@@ -438,7 +476,8 @@ void TrafficCar::Drive(TrafficLane& current, float dt)
     if (sideShift != sideTarget) {
         // Across at a pace that looks like steering: more while rolling.
         float step = (0.3f + 0.35f * speed) * dt;
-        sideShift = sideTarget > sideShift ? std::min(sideTarget, sideShift + step) : std::max(sideTarget, sideShift - step);
+        sideShift
+            = sideTarget > sideShift ? std::min(sideTarget, sideShift + step) : std::max(sideTarget, sideShift - step);
     }
 
     Advance(metres);
@@ -657,7 +696,6 @@ void TrafficCar::OnTriggerExit(Collider& other)
     std::erase_if(blockers, [&other](const ObjRef<Collider>& known) { return known.get() == &other; });
 }
 
-
 void TrafficCar::SamplePath()
 {
     float front = distance + FrontExtent();
@@ -747,13 +785,17 @@ void TrafficCar::ScanTraffic(Obstacles& found) const
             float low = std::max(0.0f, (static_cast<float>(hit) - 0.5f) * kPathStep);
             float high = (static_cast<float>(hit) + 0.5f) * kPathStep;
             const float clearFrom = low;
-            for (int halving = 0; halving < 8; ++halving) {
-                float middle = (low + high) * 0.5f;
-                Box swept = SweptBox(clearFrom, middle);
-                bool touching = false;
+            auto sweptTouches = [&](float to) {
+                Box swept = SweptBox(clearFrom, to);
                 for (const Box& box : other->boxes)
-                    touching = touching || Overlap(swept, box);
-                (touching ? high : low) = middle;
+                    if (Overlap(swept, box)) return true;
+                return false;
+            };
+            // A chord across a bend may miss what the point's own box found: then the near end.
+            if (!sweptTouches(high)) high = low;
+            for (int halving = 0; halving < 8 && high > low; ++halving) {
+                float middle = (low + high) * 0.5f;
+                (sweptTouches(middle) ? high : low) = middle;
             }
             bodyGap = low;
             float along = std::max(0.0f, glm::dot(Unit(Flat(other->forward)), heading)) * other->speed;
@@ -800,7 +842,7 @@ void TrafficCar::ScanPlayerBoxes(Obstacles& found)
     float bodyGap = kInfinity;
     for (size_t i = 0; i < pathPoints.size() && !std::isfinite(bodyGap); ++i) {
         Box probe = PathBox(i);
-        for (const Box& box : field.boxes)
+        for (const Box& box : field.ahead)
             if (Overlap(probe, box, 0.3f)) {
                 bodyGap = std::max(0.0f, (static_cast<float>(i) - 0.5f) * kPathStep);
                 break;
@@ -1050,12 +1092,13 @@ float TrafficCar::RoomToMove(float metres) const
     const Field& field = Field::Get();
     std::vector<Box>& trial = Field::Get().scratch;
     float reach = length + RearExtent() + metres + 2.0f;
+    // How deep the boxes of one overlap the other's, grown by a margin (<= 0: apart).
     auto depth = [](const std::vector<Box>& mine, const std::vector<Box>& theirs) {
-        bool any = false;
+        float deepest = -kInfinity;
         for (const Box& a : mine)
             for (const Box& b : theirs)
-                if (Overlap(a, b, 0.05f)) any = true;
-        return any;
+                deepest = std::max(deepest, OverlapDepth(a, b, 0.05f));
+        return deepest;
     };
     float tried = metres;
     for (int attempt = 0; attempt < 4; ++attempt) {
@@ -1067,14 +1110,21 @@ float TrafficCar::RoomToMove(float metres) const
             glm::vec2 d = Flat(other->position) - Flat(position);
             float near = reach + other->length + other->RearExtent();
             if (glm::dot(d, d) > near * near) continue;
-            // Already touching it (placed so, or it came into me): moving is no worse.
-            if (depth(boxes, other->boxes)) continue;
-            if (depth(trial, other->boxes)) {
+            // Already that close (placed so, or it came into me): a step that goes no deeper
+            // is allowed, so that it can get out again.
+            float now = depth(boxes, other->boxes);
+            float then = depth(trial, other->boxes);
+            if (then > 0.0f && then > now + 1e-4f) {
                 blocked = true;
                 break;
             }
         }
-        if (!blocked && !field.boxes.empty() && !depth(boxes, field.boxes) && depth(trial, field.boxes)) blocked = true;
+        // The rig where it will be by the time it has moved too; once in that ground already
+        // (the rig came at it), only never into the rig itself.
+        if (!blocked && !field.boxes.empty() && depth(boxes, field.boxes) <= 0.0f) {
+            const std::vector<Box>& rig = depth(boxes, field.ahead) > 0.0f ? field.boxes : field.ahead;
+            blocked = depth(trial, rig) > 0.0f;
+        }
         if (!blocked) return tried;
         tried *= 0.5f;
     }

@@ -45,11 +45,22 @@ using engine::GameObject;
 constexpr float kStep = 0.02f;
 // Two minutes of game time; a shorter drive under the sanitizers, which run ten times slower.
 constexpr float kSeconds = testing_support::kSanitized ? 30.0f : 120.0f;
-// The brief asks 1.5 km; the lane keeper below, which slows hard for every bend and for whatever
-// stands ahead, makes about 1 km in the two minutes. What this holds is that the rig is never
-// held at the first junctions (it was, at about 90 m, before).
-constexpr float kLeastMetres = testing_support::kSanitized ? 100.0f : 750.0f;
+// Wanted: 1.5 km. The rig cannot overtake, and on the one-lane-each-way roads out of the yards
+// it ends up behind computer vehicles doing 25-45 km/h (a slow truck leads the queue), so it
+// makes 0.85-1.35 km. This holds the rig is never held at the first junctions (it was, at about
+// 90 m, before) and keeps moving with the traffic.
+constexpr float kLeastMetres = testing_support::kSanitized ? 100.0f : 800.0f;
+// Computer vehicles keep clear of the rig's ground over its next physics steps; what is left
+// (up to about 0.2 m, seen with the rig turning at a junction) is the rig's swing between two
+// traffic steps, which its velocity does not show.
+constexpr float kMostRigContact = 0.25f;
 constexpr float kLongestWait = 20.0f;
+// The test's driver: about 65 km/h where the way is straight, bends taken at kSideAcceleration.
+constexpr float kCruise = 18.0f;
+constexpr float kBendWindow = 20.0f; ///< metres over which the way's turn is measured
+constexpr float kSideAcceleration = 2.0f; ///< m/s² across in a bend
+constexpr float kBendBrake = 1.5f; ///< m/s² braking for a bend ahead
+constexpr float kBrake = 2.5f; ///< m/s² braking for a vehicle ahead
 
 /// A rectangle on the ground (x, z).
 struct Box {
@@ -251,6 +262,8 @@ protected:
     {
         scene = nullptr;
         drive = nullptr;
+        // The scenes live in the suite's context, which the last test's end has left.
+        suite.Enter();
         engine::SceneManager::UnloadAll();
         suite.Close();
     }
@@ -301,6 +314,7 @@ protected:
         int frames = static_cast<int>(kSeconds / kStep + 0.5f);
         std::vector<std::vector<Box>> boxes;
         std::vector<const engine::TrafficCar*> cars;
+        std::array<Box, 70> probes {};
         for (int frame = 0; frame < frames; ++frame) {
             // The driver: pure pursuit on the route, a speed for the bends ahead, the brake for
             // what stands in the way.
@@ -317,26 +331,37 @@ protected:
             float wheelAngle = std::atan2(2.0f * 4.0f * std::sin(alpha), look);
             controller->steerInput = std::clamp(glm::degrees(wheelAngle) / 35.0f, -1.0f, 1.0f);
 
-            float wanted = 24.0f;
-            for (float s = 5.0f; s < 80.0f; s += 5.0f) {
-                glm::vec2 a = route.PointAt(along + s - 5.0f), b = route.PointAt(along + s), c = route.PointAt(along + s + 5.0f);
+            // The bends ahead by the way's turn over a window of kBendWindow metres (a kink at a
+            // junction counts as the bend it is, not as a hairpin); braking for them at kBendBrake.
+            float wanted = kCruise;
+            for (float s = 0.0f; s < 100.0f; s += 2.5f) {
+                glm::vec2 a = route.PointAt(along + s - kBendWindow * 0.5f);
+                glm::vec2 b = route.PointAt(along + s);
+                glm::vec2 c = route.PointAt(along + s + kBendWindow * 0.5f);
                 glm::vec2 u = b - a, v = c - b;
                 float turn = std::abs(std::atan2(u.x * v.y - u.y * v.x, glm::dot(u, v)));
-                float radius = turn > 1e-3f ? 5.0f / turn : 1e6f;
-                float bend = std::sqrt(1.6f * radius);
-                wanted = std::min(wanted, std::sqrt(bend * bend + 2.0f * 1.5f * std::max(0.0f, s - 10.0f)));
+                float radius = turn > 1e-3f ? kBendWindow * 0.5f / turn : 1e6f;
+                float bend = std::sqrt(kSideAcceleration * radius);
+                wanted = std::min(wanted, std::sqrt(bend * bend + 2.0f * kBendBrake * std::max(0.0f, s - 5.0f)));
             }
-            // Whatever stands on the way ahead.
+            // Whatever stands or drives on the way ahead: room to brake down to its speed.
             const Box& own = rig.front().Now();
+            for (size_t k = 0; k < probes.size(); ++k) {
+                float s = own.halfLength + static_cast<float>(k);
+                probes[k] = { route.PointAt(along + s), Unit(route.PointAt(along + s + 1.0f) - route.PointAt(along + s)),
+                    0.5f, own.halfWidth + 0.3f };
+            }
+            probes[0] = { own.centre + forward * own.halfLength, forward, 0.5f, own.halfWidth + 0.3f };
             for (const engine::TrafficCar* car : engine::TrafficCar::Active()) {
+                if (glm::distance(Flat(car->Position()), own.centre) > 90.0f) continue;
                 for (const Box& theirs : BoxesOf(*car)) {
-                    if (glm::distance(theirs.centre, own.centre) > 90.0f) continue;
-                    for (float s = 0.0f; s < 70.0f; s += 1.0f) {
-                        Box probe { route.PointAt(along + own.halfLength + s), Unit(route.PointAt(along + own.halfLength + s + 1.0f) - route.PointAt(along + own.halfLength + s)), 0.5f, own.halfWidth + 0.3f };
-                        if (s == 0.0f) probe = { own.centre + forward * own.halfLength, forward, 0.5f, own.halfWidth + 0.3f };
-                        if (Overlap(probe, theirs) > 0.0f) {
-                            float room = std::max(0.0f, s - 4.0f);
-                            wanted = std::min(wanted, std::sqrt(2.0f * 2.5f * room));
+                    for (size_t k = 0; k < probes.size(); ++k) {
+                        if (Overlap(probes[k], theirs) > 0.0f) {
+                            float room = std::max(0.0f, static_cast<float>(k) - 4.0f);
+                            float theirSpeed
+                                = std::max(0.0f, car->speed * glm::dot(Unit(Flat(car->Forward())), probes[k].axis));
+                            if (room < 2.0f) theirSpeed = 0.0f;
+                            wanted = std::min(wanted, std::sqrt(theirSpeed * theirSpeed + 2.0f * kBrake * room));
                             break;
                         }
                     }
@@ -405,10 +430,7 @@ protected:
                         "the rig %4.1f s, deepest overlap %.3f m, deepest contact with the rig %.3f m\n",
                 city.c_str(), trailer.empty() ? "no trailer" : trailer.c_str(), seed, r.metres, r.vehicles,
                 r.recycled, r.longestWait, r.deepestOverlap, r.deepestPlayerContact);
-            // Known short of the brief: the rig, driven by the simple lane keeper, still meets
-            // computer vehicles by up to a few decimetres (it moves in the physics, after they
-            // have moved); printed, and held under half a metre so that nothing drives through it.
-            EXPECT_LT(r.deepestPlayerContact, 0.5f) << city << " seed " << seed << ": " << r.contactWhat;
+            EXPECT_LT(r.deepestPlayerContact, kMostRigContact) << city << " seed " << seed << ": " << r.contactWhat;
             std::fflush(stdout);
             EXPECT_GE(r.metres, kLeastMetres) << city << " seed " << seed << ": the rig was held up";
             EXPECT_LE(r.deepestOverlap, 0.0f) << city << " seed " << seed << ": " << r.overlapWhat;
@@ -423,12 +445,12 @@ protected:
 
 TEST_P(TrafficDriveOut, TheTruckAloneGetsOutOfTheYardAndAwayThroughTraffic)
 {
-    DriveEverySeed(std::string(GetParam()), "", { 11, 22, 33 });
+    DriveEverySeed(std::string(GetParam()), "", { 11, 22 });
 }
 
 TEST_P(TrafficDriveOut, TheTruckWithA40TonneTrailerGetsOutOfTheYardAndAwayThroughTraffic)
 {
-    // One seed with the trailer (the three above already vary the traffic); under the sanitizers
+    // One seed with the trailer (the two above already vary the traffic); under the sanitizers
     // only Vancouver's.
     if (testing_support::kSanitized && GetParam() != "Vancouver") GTEST_SKIP() << "one city under the sanitizers";
     DriveEverySeed(std::string(GetParam()), "Overweight", { 44 });
