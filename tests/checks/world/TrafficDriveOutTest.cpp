@@ -220,8 +220,9 @@ std::string Describe(const engine::TrafficCar& car)
     const engine::TrafficLane* lane = car.lane.get();
     std::string where = lane ? lane->gameObject().Path() : std::string("no lane");
     char text[256];
-    std::snprintf(text, sizeof text, "%s on %s at %.1f m, %.1f m/s, gap %.1f, still %.1f, (%.1f, %.1f)", car.gameObject().Name().c_str(),
-        where.c_str(), car.distance, car.speed, car.Gap(), car.StillTime(), car.Position().x, car.Position().z);
+    std::snprintf(text, sizeof text, "%s on %s at %.1f m, %.1f m/s, gap %.1f, still %.1f, (%.1f, %.1f)",
+        car.gameObject().Name().c_str(), where.c_str(), car.distance, car.speed, car.Gap(), car.StillTime(),
+        car.Position().x, car.Position().z);
     return text;
 }
 
@@ -302,7 +303,8 @@ protected:
         EXPECT_GT(route.Length(), kLeastMetres) << city << ": the route out is too short to drive";
 
         if (std::getenv("DRIVEOUT_DEBUG")) {
-            std::printf("  spawn (%.1f, %.1f) heading (%.2f, %.2f) route %.0f m:", start.x, start.z, heading.x, heading.z, route.Length());
+            std::printf("  spawn (%.1f, %.1f) heading (%.2f, %.2f) route %.0f m:", start.x, start.z, heading.x,
+                heading.z, route.Length());
             for (size_t i = 0; i < std::min<size_t>(6, route.points.size()); ++i)
                 std::printf(" (%.1f, %.1f)", route.points[i].x, route.points[i].y);
             std::printf("\n");
@@ -348,8 +350,8 @@ protected:
             const Box& own = rig.front().Now();
             for (size_t k = 0; k < probes.size(); ++k) {
                 float s = own.halfLength + static_cast<float>(k);
-                probes[k] = { route.PointAt(along + s), Unit(route.PointAt(along + s + 1.0f) - route.PointAt(along + s)),
-                    0.5f, own.halfWidth + 0.3f };
+                probes[k] = { route.PointAt(along + s),
+                    Unit(route.PointAt(along + s + 1.0f) - route.PointAt(along + s)), 0.5f, own.halfWidth + 0.3f };
             }
             probes[0] = { own.centre + forward * own.halfLength, forward, 0.5f, own.halfWidth + 0.3f };
             for (const engine::TrafficCar* car : engine::TrafficCar::Active()) {
@@ -368,8 +370,10 @@ protected:
                 }
             }
             if (std::getenv("DRIVEOUT_DEBUG") && (frame % 250 == 0 || (frame < 500 && frame % 25 == 0))) {
-                std::printf("  t %5.1f along %6.1f speed %5.1f wanted %5.1f steer %5.2f at (%.1f, %.1f) facing (%.2f, %.2f) target (%.1f, %.1f)\n", frame * kStep, along, speed,
-                    wanted, controller->steerInput, position.x, position.y, forward.x, forward.y, target.x, target.y);
+                std::printf("  t %5.1f along %6.1f speed %5.1f wanted %5.1f steer %5.2f at (%.1f, %.1f) facing (%.2f, "
+                            "%.2f) target (%.1f, %.1f)\n",
+                    frame * kStep, along, speed, wanted, controller->steerInput, position.x, position.y, forward.x,
+                    forward.y, target.x, target.y);
                 for (const engine::TrafficCar* car : engine::TrafficCar::Active())
                     if (glm::distance(Flat(car->Position()), position) < 30.0f)
                         std::printf("    %s wait %.1f ahead %d\n", Describe(*car).c_str(), car->PlayerWait(),
@@ -407,8 +411,8 @@ protected:
                             float depth = Overlap(a, b);
                             if (depth > result.deepestOverlap) {
                                 result.deepestOverlap = depth;
-                                result.overlapWhat = Describe(*cars[i]) + " and " + Describe(*cars[j])
-                                    + " at " + std::to_string(frame * kStep) + " s";
+                                result.overlapWhat = Describe(*cars[i]) + " and " + Describe(*cars[j]) + " at "
+                                    + std::to_string(frame * kStep) + " s";
                             }
                         }
                 }
@@ -428,8 +432,8 @@ protected:
             DriveResult r = Drive(city, trailer, seed);
             std::printf("drive-out %-10s %-10s seed %2u: %6.0f m, %2d vehicles, %3d recycled, longest wait behind "
                         "the rig %4.1f s, deepest overlap %.3f m, deepest contact with the rig %.3f m\n",
-                city.c_str(), trailer.empty() ? "no trailer" : trailer.c_str(), seed, r.metres, r.vehicles,
-                r.recycled, r.longestWait, r.deepestOverlap, r.deepestPlayerContact);
+                city.c_str(), trailer.empty() ? "no trailer" : trailer.c_str(), seed, r.metres, r.vehicles, r.recycled,
+                r.longestWait, r.deepestOverlap, r.deepestPlayerContact);
             EXPECT_LT(r.deepestPlayerContact, kMostRigContact) << city << " seed " << seed << ": " << r.contactWhat;
             std::fflush(stdout);
             EXPECT_GE(r.metres, kLeastMetres) << city << " seed " << seed << ": the rig was held up";
@@ -456,7 +460,7 @@ TEST_P(TrafficDriveOut, TheTruckWithA40TonneTrailerGetsOutOfTheYardAndAwayThroug
     DriveEverySeed(std::string(GetParam()), "Overweight", { 44 });
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryCity, TrafficDriveOut, ::testing::ValuesIn(kCities),
-    [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(
+    EveryCity, TrafficDriveOut, ::testing::ValuesIn(kCities), [](const auto& info) { return std::string(info.param); });
 
 } // namespace
