@@ -47,6 +47,7 @@ constexpr float kGoRoundShift = 3.5f; ///< metres to the left: the other lane
 constexpr float kOncomingRoom = 45.0f; ///< metres of the other lane beyond the rig that must be free
 constexpr float kGiveUpTurn = 1.5f; ///< seconds standing after which a vehicle's turn at a merge lapses
 constexpr float kPlayerRefresh = 2.0f; ///< seconds between looks for the parts of the player's rig
+constexpr float kSweepReach = 12.0f; ///< metres ahead over which a trailer's swing is looked at
 constexpr float kRigSteps = 2.0f; ///< fixed steps of the rig's motion the traffic keeps clear of
 
 glm::vec2 Flat(const glm::vec3& v) { return { v.x, v.z }; }
@@ -165,6 +166,7 @@ struct TrafficCar::Field {
     std::vector<Box> ahead; ///< `boxes` with the ground each sweeps in the next steps
     std::vector<Box> scratch;
     std::vector<Box> sensed;
+    std::vector<Box> sweep;
     glm::vec2 velocity { 0.0f };
     glm::vec2 low { 0.0f }, high { 0.0f };
 
@@ -247,6 +249,19 @@ struct TrafficCar::Field {
 };
 
 const std::vector<TrafficCar*>& TrafficCar::Active() { return Field::Get().cars; }
+
+bool TrafficCar::InRigsWay(float metres) const
+{
+    const Field& field = Field::Get();
+    if (field.boxes.empty()) return false;
+    // The ground just ahead of the truck's nose, a little wider than the rig.
+    const Box& truck = field.boxes.front();
+    Box ahead { truck.centre + truck.axis * (truck.halfLength + metres * 0.5f), truck.axis, metres * 0.5f,
+        truck.halfWidth + kPathMargin };
+    for (const Box& own : boxes)
+        if (Overlap(own, ahead)) return true;
+    return false;
+}
 
 const std::vector<TrafficCar::Box>& TrafficCar::PlayerBoxes()
 {
@@ -438,6 +453,7 @@ void TrafficCar::Drive(TrafficLane& current, float dt)
     ScanStops(current, lookahead, found);
     SamplePath();
     ScanTraffic(found);
+    ScanTrailerSweep(found);
     ScanPlayerBoxes(found);
     ScanPlayer(found);
 
@@ -825,6 +841,36 @@ void TrafficCar::ScanTraffic(Obstacles& found) const
                 found.Add(gap, 0.0f, gap);
             }
             break;
+        }
+    }
+}
+
+void TrafficCar::ScanTrailerSweep(Obstacles& found) const
+{
+    // A trailer cuts inside its truck's way on a bend: where it will be over the next metres
+    // must be free too, or the truck stops short before it swings into someone.
+    if (!trailer || boxes.size() < 2) return;
+    const Field& field = Field::Get();
+    std::vector<Box>& future = Field::Get().sweep;
+    const float reach = std::min(kSweepReach, found.nearest);
+    for (float ahead = kPathStep; ahead <= reach; ahead += kPathStep) {
+        BoxesAt(distance + ahead, sideShift, future);
+        const Box& swung = future.back();
+        bool hit = false;
+        for (const TrafficCar* other : field.cars) {
+            if (other == this || other->boxes.empty()) continue;
+            glm::vec2 d = Flat(other->position) - swung.centre;
+            float near = swung.halfLength + other->length + other->RearExtent() + 2.0f;
+            if (glm::dot(d, d) > near * near) continue;
+            for (const Box& box : other->boxes)
+                // One it already touches does not hold it: moving on is how they part.
+                if (Overlap(swung, box) && !Overlap(boxes.back(), box)) hit = true;
+            if (hit) break;
+        }
+        if (hit) {
+            float gap = std::max(0.0f, ahead - kPathStep);
+            found.Add(gap + driver.minimumGap * 0.5f, 0.0f, gap);
+            return;
         }
     }
 }

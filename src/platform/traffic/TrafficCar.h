@@ -101,6 +101,9 @@ public:
     bool InPhysics() const { return inPhysics; }
     /// Seconds it has stood (under 1 m/s) with the player's rig in its way, without a break.
     float PlayerWait() const { return playerWait; }
+    /// Whether its body stands on the `metres` just ahead of the player's truck (as last seen):
+    /// where a vehicle that waits holds the rig.
+    bool InRigsWay(float metres) const;
     /// Seconds it has stood still (under 0.1 m/s), whatever for.
     float StillTime() const { return stillTime; }
     /// Metres it is moved to the left of its lane to go round the player's rig (0 in its lane).
@@ -146,6 +149,7 @@ private:
     void ScanPlayer(Obstacles& found) const;
     void SamplePath();
     void ScanTraffic(Obstacles& found) const;
+    void ScanTrailerSweep(Obstacles& found) const;
     void ScanPlayerBoxes(Obstacles& found);
     void UpdateGoRound(const Obstacles& found);
     bool SideClear(float shift, float from, float to) const;

@@ -30,6 +30,7 @@ constexpr float kJunctionApproach = 15.0f; ///< metres before a stop line where 
 constexpr float kSpawnGap = 6.0f; ///< metres kept free before and behind a new vehicle on its lane
 constexpr float kFootprintMargin = 1.0f; ///< metres between a new vehicle and any other
 constexpr int kAttempts = 16;
+constexpr float kTrapAhead = 8.0f; ///< metres ahead of the rig's nose where a standing vehicle holds it
 constexpr float kTrapReach = 30.0f; ///< metres from the rig within which a standing vehicle may hold it in
 constexpr float kCloseSight = 12.0f; ///< metres about the camera that count as seen, whichever way
 constexpr float kFarSight = 400.0f; ///< metres beyond which nothing counts as seen
@@ -266,17 +267,18 @@ void TrafficSpawner::Pass()
         active.push_back(car);
         float away = glm::distance(car->Position(), centre);
         // Held by the player's rig, or standing in a jam: out of sight it goes at once; in sight
-        // only when it has stood so long that the rig itself may be waiting on it.
+        // only when it has waited on the rig so long that the rig may be waiting on it too, or
+        // stood that long just in front of the rig (one beside it at a light stays).
         bool stuck = ((car->PlayerWait() > playerWaitLimit || car->StillTime() > jamLimit) && !InView(car->Position()))
-            || car->PlayerWait() > playerWaitInView || (car->StillTime() > playerWaitInView && away < kTrapReach);
+            || car->PlayerWait() > playerWaitInView
+            || (car->StillTime() > playerWaitInView && away < kTrapReach && car->InRigsWay(kTrapAhead));
         if (!car->lane || away > spawnRadius + kLeaveMargin || (car->wantsRecycle && away >= minSpawnDistance))
             gone.push_back(car);
         else if (stuck) {
             // Out of sight: taken away now, and put back wherever there is room.
             car->gameObject().SetActive(false);
             parked.insert(parked.begin(), car);
-        }
-        else if (away > spawnRadius)
+        } else if (away > spawnRadius)
             edge.push_back(car);
         else
             ++inside;

@@ -50,8 +50,8 @@ public:
     /// Seconds a vehicle may stand still for any reason before, out of view, it is moved: a
     /// jam that no rule undoes is cleared where nobody sees it.
     float jamLimit = 20.0f;
-    /// Seconds after which a vehicle held by the player's rig is moved even in view: it could
-    /// not go round, and standing on it may hold the rig in a ring of waiting vehicles.
+    /// Seconds after which a vehicle held by the player's rig, or standing just ahead of it, is
+    /// moved even in view: it could not go round, and the rig may be waiting on it in a ring.
     float playerWaitInView = 8.0f;
     ObjRef<GameObject> viewer; ///< the camera whose view counts; none: the scene's "MainCamera", else the spawner
 

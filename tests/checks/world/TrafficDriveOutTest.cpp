@@ -375,7 +375,7 @@ protected:
                     frame * kStep, along, speed, wanted, controller->steerInput, position.x, position.y, forward.x,
                     forward.y, target.x, target.y);
                 for (const engine::TrafficCar* car : engine::TrafficCar::Active())
-                    if (glm::distance(Flat(car->Position()), position) < 30.0f)
+                    if (glm::distance(Flat(car->Position()), position) < (std::getenv("DRIVEOUT_FAR") ? 250.0f : 30.0f))
                         std::printf("    %s wait %.1f ahead %d\n", Describe(*car).c_str(), car->PlayerWait(),
                             car->BlockedByPlayer() ? 1 : 0);
             }
