@@ -784,8 +784,16 @@ void TrafficCar::ScanTraffic(Obstacles& found) const
         }
         if (otherHigh.x < low.x || otherLow.x > high.x || otherHigh.y < low.y || otherLow.y > high.y) continue;
         // Its body on my way: stop short of it, whatever the rule.
+        glm::vec2 bodyLow(std::numeric_limits<float>::max()), bodyHigh(-std::numeric_limits<float>::max());
+        for (const Box& box : other->boxes)
+            Grow(bodyLow, bodyHigh, box);
+        const float probeReach = kPathStep * 0.5f + mine;
+        bodyLow -= probeReach;
+        bodyHigh += probeReach;
         size_t hit = pathPoints.size();
         for (size_t i = 0; i < pathPoints.size() && hit == pathPoints.size(); ++i) {
+            const glm::vec2& at = pathPoints[i];
+            if (at.x < bodyLow.x || at.x > bodyHigh.x || at.y < bodyLow.y || at.y > bodyHigh.y) continue;
             Box probe = PathBox(i);
             for (const Box& box : other->boxes)
                 if (Overlap(probe, box)) {
@@ -821,9 +829,12 @@ void TrafficCar::ScanTraffic(Obstacles& found) const
         const float theirs = other->width * 0.5f + kPathMargin;
         const float apart = (mine + theirs) * (mine + theirs);
         const size_t their = other->AIController ? std::min(other->claimed, other->pathPoints.size()) : 0;
+        const glm::vec2 wayLow = otherLow - (mine + theirs), wayHigh = otherHigh + (mine + theirs);
         for (size_t i = 0; i < pathPoints.size(); ++i) {
             float mineAt = static_cast<float>(i) * kPathStep;
             if (mineAt >= bodyGap) break;
+            const glm::vec2& at = pathPoints[i];
+            if (at.x < wayLow.x || at.x > wayHigh.x || at.y < wayLow.y || at.y > wayHigh.y) continue;
             size_t j = 0;
             for (; j < their; ++j) {
                 glm::vec2 d = pathPoints[i] - other->pathPoints[j];
