@@ -16,6 +16,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/time/Time.h"
 #include "platform/traffic/CarFollowing.h"
+#include "platform/traffic/TrafficGrid.h"
 #include "platform/traffic/TrafficLane.h"
 #include "platform/traffic/TrafficLight.h"
 #include "platform/vehicle/TruckController.h"
@@ -47,6 +48,7 @@ constexpr float kGoRoundShift = 3.5f; ///< metres to the left: the other lane
 constexpr float kOncomingRoom = 45.0f; ///< metres of the other lane beyond the rig that must be free
 constexpr float kGiveUpTurn = 1.5f; ///< seconds standing after which a vehicle's turn at a merge lapses
 constexpr float kPlayerRefresh = 2.0f; ///< seconds between looks for the parts of the player's rig
+constexpr float kGridMargin = 3.0f; ///< metres a vehicle's ground may grow between two filings
 constexpr float kSweepReach = 12.0f; ///< metres ahead over which a trailer's swing is looked at
 constexpr float kRigSteps = 2.0f; ///< fixed steps of the rig's motion the traffic keeps clear of
 
@@ -171,6 +173,48 @@ struct TrafficCar::Field {
     glm::vec2 low { 0.0f }, high { 0.0f };
 
     static Field& Get() { return Context::Current().Get<Field>(); }
+
+    TrafficGrid grid;
+    bool gridValid = false;
+    uint64_t gridStamp = 0;
+    std::vector<uint32_t> nearby;
+
+    /// Files every vehicle's ground anew once a step: when `car` comes round again, or after
+    /// vehicles came, went or were moved.
+    void FileVehicles(TrafficCar& car)
+    {
+        if (gridValid && car.gridSeen != gridStamp) {
+            car.gridSeen = gridStamp;
+            return;
+        }
+        grid.Clear();
+        for (size_t i = 0; i < cars.size(); ++i) {
+            const TrafficCar* other = cars[i];
+            if (other->boxes.empty()) continue;
+            glm::vec2 low = other->pathLow, high = other->pathHigh;
+            if (other->pathPoints.empty()) {
+                low = glm::vec2(std::numeric_limits<float>::max());
+                high = -low;
+                for (const Box& box : other->boxes)
+                    Grow(low, high, box);
+            }
+            grid.Insert(static_cast<uint32_t>(i), low - kGridMargin, high + kGridMargin);
+        }
+        gridValid = true;
+        car.gridSeen = ++gridStamp;
+    }
+    /// The vehicles whose ground may reach into the rectangle from `low` to `high`, into `nearby`.
+    const std::vector<uint32_t>& Near(const glm::vec2& low, const glm::vec2& high)
+    {
+        if (!gridValid) {
+            nearby.resize(cars.size());
+            for (size_t i = 0; i < cars.size(); ++i)
+                nearby[i] = static_cast<uint32_t>(i);
+        } else {
+            grid.Query(low, high, nearby);
+        }
+        return nearby;
+    }
 
     void AddParts(GameObject& root)
     {
@@ -308,6 +352,7 @@ void TrafficCar::OnActivate()
         auto& cars = Field::Get().cars;
         fieldSlot = static_cast<int>(cars.size());
         cars.push_back(this);
+        Field::Get().gridValid = false;
     }
     // Back on the road where it was, after someone switched it off.
     if (placed)
@@ -331,6 +376,7 @@ void TrafficCar::OnDeactivate()
             cars[slot]->fieldSlot = fieldSlot;
             cars.pop_back();
         }
+        Field::Get().gridValid = false;
         fieldSlot = -1;
     }
     LeaveNetwork();
@@ -376,6 +422,11 @@ void TrafficCar::PlaceOn(TrafficLane& onLane, float metres, float metresPerSecon
     sideShift = 0.0f;
     sideTarget = 0.0f;
     placed = true;
+    // Its way is sampled afresh when it next drives; until then others see only its body.
+    pathPoints.clear();
+    pathAxes.clear();
+    claimed = 0;
+    Field::Get().gridValid = false;
     if (isActiveAndEnabled()) onLane.SetOccupant(*this, 0.0f);
     PlanRoute(onLane, kLookahead + FrontExtent() + speed * kLookaheadSeconds);
     Paint();
@@ -442,6 +493,7 @@ void TrafficCar::SetPhysics(bool on)
 
 void TrafficCar::Drive(TrafficLane& current, float dt)
 {
+    Field::Get().FileVehicles(*this);
     float lookahead = kLookahead + speed * kLookaheadSeconds;
     PlanRoute(current, FrontExtent() + lookahead);
 
@@ -773,7 +825,8 @@ void TrafficCar::ScanTraffic(Obstacles& found) const
     const glm::vec2 high = pathHigh + 2.0f;
     const glm::vec2 heading = Unit(Flat(forward));
     const float myTime = 1.0f / std::max(speed, 1.0f);
-    for (const TrafficCar* other : field.cars) {
+    for (uint32_t slot : Field::Get().Near(low, high)) {
+        const TrafficCar* other = field.cars[slot];
         if (other == this || other->boxes.empty()) continue;
         glm::vec2 otherLow = other->pathLow, otherHigh = other->pathHigh;
         if (other->pathPoints.empty()) {
@@ -864,11 +917,13 @@ void TrafficCar::ScanTrailerSweep(Obstacles& found) const
     const Field& field = Field::Get();
     std::vector<Box>& future = Field::Get().sweep;
     const float reach = std::min(kSweepReach, found.nearest);
+    const std::vector<uint32_t>& near = Field::Get().Near(pathLow - kSweepReach, pathHigh + kSweepReach);
     for (float ahead = kPathStep; ahead <= reach; ahead += kPathStep) {
         BoxesAt(distance + ahead, sideShift, future);
         const Box& swung = future.back();
         bool hit = false;
-        for (const TrafficCar* other : field.cars) {
+        for (uint32_t slot : near) {
+            const TrafficCar* other = field.cars[slot];
             if (other == this || other->boxes.empty()) continue;
             glm::vec2 d = Flat(other->position) - swung.centre;
             float near = swung.halfLength + other->length + other->RearExtent() + 2.0f;
@@ -1158,11 +1213,14 @@ float TrafficCar::RoomToMove(float metres) const
         return deepest;
     };
     float tried = metres;
+    // Its own ground holds its body; a step of under a metre stays within a little more.
+    const std::vector<uint32_t>& near = Field::Get().Near(pathLow - (metres + 1.0f), pathHigh + (metres + 1.0f));
     for (int attempt = 0; attempt < 4; ++attempt) {
         float shift = sideShift; // the shift moves after the step; its own room is looked at by SideClear
         BoxesAt(distance + tried, shift, trial);
         bool blocked = false;
-        for (const TrafficCar* other : field.cars) {
+        for (uint32_t slot : near) {
+            const TrafficCar* other = field.cars[slot];
             if (other == this || other->boxes.empty()) continue;
             glm::vec2 d = Flat(other->position) - Flat(position);
             float near = reach + other->length + other->RearExtent();

@@ -201,6 +201,7 @@ private:
     glm::vec2 pathLow { 0.0f }; ///< corners of the box round `pathPoints` and `boxes`
     glm::vec2 pathHigh { 0.0f };
     int fieldSlot = -1;
+    uint64_t gridSeen = 0; ///< the filing of the vehicles' ground it last drove with
 };
 
 } // namespace engine
