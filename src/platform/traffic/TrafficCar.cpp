@@ -1016,7 +1016,7 @@ bool TrafficCar::SideClear(float shift, float from, float to) const
         for (const Box& box : sensed)
             if (Touches(box, spot, radius)) return false;
         for (const TrafficCar* other : field.cars) {
-            if (other == this || !other->AIController) continue;
+            if (other == this) continue; // a vehicle nobody drives stands there all the same
             glm::vec2 d = Flat(other->position) - spot;
             float near = other->RearExtent() + other->length + radius;
             if (glm::dot(d, d) > near * near) continue;
