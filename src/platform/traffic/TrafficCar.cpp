@@ -933,6 +933,8 @@ void TrafficCar::ScanTrailerSweep(Obstacles& found) const
                 if (Overlap(swung, box) && !Overlap(boxes.back(), box)) hit = true;
             if (hit) break;
         }
+        for (const Box& box : field.ahead)
+            if (Overlap(swung, box, kPathMargin) && !Overlap(boxes.back(), box)) hit = true;
         if (hit) {
             float gap = std::max(0.0f, ahead - kPathStep);
             found.Add(gap + driver.minimumGap * 0.5f, 0.0f, gap);
@@ -1236,9 +1238,14 @@ float TrafficCar::RoomToMove(float metres) const
         }
         // The rig where it will be by the time it has moved too; once in that ground already
         // (the rig came at it), only never into the rig itself.
-        if (!blocked && !field.boxes.empty() && depth(boxes, field.boxes) <= 0.0f) {
-            const std::vector<Box>& rig = depth(boxes, field.ahead) > 0.0f ? field.boxes : field.ahead;
-            blocked = depth(trial, rig) > 0.0f;
+        if (!blocked && !field.boxes.empty()) {
+            float now = depth(boxes, field.boxes);
+            if (now > 0.0f) {
+                blocked = depth(trial, field.boxes) > now + 1e-4f;
+            } else {
+                const std::vector<Box>& rig = depth(boxes, field.ahead) > 0.0f ? field.boxes : field.ahead;
+                blocked = depth(trial, rig) > 0.0f;
+            }
         }
         if (!blocked) return tried;
         tried *= 0.5f;

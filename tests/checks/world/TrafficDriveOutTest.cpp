@@ -46,14 +46,17 @@ constexpr float kStep = 0.02f;
 // Two minutes of game time; a shorter drive under the sanitizers, which run ten times slower.
 constexpr float kSeconds = testing_support::kSanitized ? 30.0f : 120.0f;
 // Wanted: 1.5 km. The rig cannot overtake, and on the one-lane-each-way roads out of the yards
-// it ends up behind computer vehicles doing 25-45 km/h (a slow truck leads the queue), so it
-// makes 0.85-1.35 km. This holds the rig is never held at the first junctions (it was, at about
-// 90 m, before) and keeps moving with the traffic.
-constexpr float kLeastMetres = testing_support::kSanitized ? 100.0f : 800.0f;
-// Computer vehicles keep clear of the rig's ground over its next physics steps; what is left
-// (up to about 0.2 m, seen with the rig turning at a junction) is the rig's swing between two
-// traffic steps, which its velocity does not show.
-constexpr float kMostRigContact = 0.25f;
+// it ends up in a queue of computer vehicles as dense as the spawner keeps them (30 a kilometre
+// of lane, a 1.4 s headway: 25-45 km/h), and at the first junction it may stand for up to about
+// 20 s while trucks with trailers turn through it; so it makes 0.8-1.25 km. This holds the rig
+// is never trapped at the first junctions (it was, at about 90 m, before) and moves on with the
+// traffic.
+constexpr float kLeastMetres = testing_support::kSanitized ? 100.0f : 750.0f;
+// Computer vehicles keep clear of the ground the rig sweeps over its next physics steps and never
+// swing a trailer into it, so they never move into it. What is left is the rig itself touching a
+// standing vehicle by a centimetre or two (the lane keeper below cuts a bend a little, and it
+// brakes only for what is on the route): that is the driver's doing, not the traffic's.
+constexpr float kMostRigContact = 0.03f;
 constexpr float kLongestWait = 20.0f;
 // The test's driver: about 65 km/h where the way is straight, bends taken at kSideAcceleration.
 constexpr float kCruise = 18.0f;
