@@ -99,6 +99,31 @@ public:
     size_t TailCount() const { return tails.size(); }
     /// Whether its bodies and colliders are in the physics world (false: far from the player).
     bool InPhysics() const { return inPhysics; }
+    /// Seconds it has stood (under 1 m/s) with the player's rig in its way, without a break.
+    float PlayerWait() const { return playerWait; }
+    /// Whether its body stands on the `metres` just ahead of the player's truck (as last seen):
+    /// where a vehicle that waits holds the rig.
+    bool InRigsWay(float metres) const;
+    /// Seconds it has stood still (under 0.1 m/s), whatever for.
+    float StillTime() const { return stillTime; }
+    /// Metres it is moved to the left of its lane to go round the player's rig (0 in its lane).
+    float SideShift() const { return sideShift; }
+
+    /// A rectangle of ground a vehicle covers: `centre` and `axis` (unit, along it) on the
+    /// ground plane (x, z), half its length along the axis and half its width across.
+    struct Box {
+        glm::vec2 centre { 0.0f };
+        glm::vec2 axis { 0.0f, 1.0f };
+        float halfLength = 0.0f;
+        float halfWidth = 0.0f;
+    };
+    /// Its body and, with one, its trailer, as last placed.
+    const std::vector<Box>& Boxes() const { return boxes; }
+    /// Every active computer-driven vehicle of the live scenes.
+    static const std::vector<TrafficCar*>& Active();
+    /// The ground the player's rig (truck and coupled trailer, from their box colliders) covers
+    /// now, as the traffic sees it.
+    static const std::vector<Box>& PlayerBoxes();
 
 private:
     struct Tail {
@@ -113,6 +138,7 @@ private:
         bool confirmed = false;
     };
     struct Obstacles;
+    struct Field;
 
     void Drive(TrafficLane& current, float dt);
     void PlanRoute(TrafficLane& current, float coverage);
@@ -121,6 +147,21 @@ private:
     void ScanMerge(const TrafficLane& from, const TrafficLane& into, float end, Obstacles& found) const;
     void ScanStops(TrafficLane& current, float lookahead, Obstacles& found);
     void ScanPlayer(Obstacles& found) const;
+    void SamplePath();
+    void ScanTraffic(Obstacles& found) const;
+    void ScanTrailerSweep(Obstacles& found) const;
+    void ScanPlayerBoxes(Obstacles& found);
+    void UpdateGoRound(const Obstacles& found);
+    bool SideClear(float shift, float from, float to) const;
+    /// Whether another lane lies `shift` metres to its left all the way from `from` to `to`.
+    bool LaneBeside(float shift, float from, float to) const;
+    Box PathBox(size_t i) const;
+    /// The point of its way `metres` ahead of its front.
+    glm::vec2 PathPointAt(float metres) const;
+    /// The ground its front sweeps from `from` to `to` metres ahead, as wide as its way.
+    Box SweptBox(float from, float to) const;
+    void BoxesAt(float coordinate, float shift, std::vector<Box>& out) const;
+    float RoomToMove(float metres) const;
     bool MayPass(TrafficLight& light, int32_t stopIndex, float gap, float lineCoordinate, const Obstacles& found);
     bool RoomBeyond(float farSide, const Obstacles& found) const;
     void Advance(float metres);
@@ -148,6 +189,19 @@ private:
     bool playerAhead = false;
     bool placed = false;
     bool inPhysics = true;
+    float playerWait = 0.0f;
+    float stillTime = 0.0f;
+    float sideShift = 0.0f; ///< metres to the left of the lane, now
+    float sideTarget = 0.0f; ///< where the shift is heading
+    double goRoundUntil = 0.0; ///< odometer past which it steers back into its lane
+    std::vector<Box> boxes;
+    std::vector<glm::vec2> pathPoints; ///< its front's way ahead, every kPathStep metres
+    std::vector<glm::vec2> pathAxes; ///< the way's direction at each point
+    size_t claimed = 0; ///< points of the way it means to drive this step (short of what it stops for)
+    glm::vec2 pathLow { 0.0f }; ///< corners of the box round `pathPoints` and `boxes`
+    glm::vec2 pathHigh { 0.0f };
+    int fieldSlot = -1;
+    uint64_t gridSeen = 0; ///< the filing of the vehicles' ground it last drove with
 };
 
 } // namespace engine

@@ -30,6 +30,11 @@ constexpr float kJunctionApproach = 15.0f; ///< metres before a stop line where 
 constexpr float kSpawnGap = 6.0f; ///< metres kept free before and behind a new vehicle on its lane
 constexpr float kFootprintMargin = 1.0f; ///< metres between a new vehicle and any other
 constexpr int kAttempts = 16;
+constexpr float kTrapAhead = 8.0f; ///< metres ahead of the rig's nose where a standing vehicle holds it
+constexpr float kTrapReach = 30.0f; ///< metres from the rig within which a standing vehicle may hold it in
+constexpr float kCloseSight = 12.0f; ///< metres about the camera that count as seen, whichever way
+constexpr float kFarSight = 400.0f; ///< metres beyond which nothing counts as seen
+constexpr float kSightCosine = 0.55f; ///< about 57° either side of the camera's heading
 
 /// A vehicle's ground plan: a rectangle about `centre` along `axis`.
 struct Footprint {
@@ -107,6 +112,25 @@ void TrafficSpawner::Reflect(Reflector& r)
     r.Field("container", container);
     r.Field("created", created);
     r.Field("recycled", recycled);
+    r.Field("playerWaitLimit", playerWaitLimit);
+    r.Field("jamLimit", jamLimit);
+    r.Field("playerWaitInView", playerWaitInView);
+    r.Field("viewer", viewer);
+}
+
+bool TrafficSpawner::InView(const glm::vec3& point) const
+{
+    const GameObject* eye = viewer.get();
+    const Transform& from = eye ? eye->transform() : transform();
+    glm::vec3 d = point - from.position();
+    float away = glm::length(d);
+    if (away < kCloseSight) return true;
+    if (away > kFarSight) return false;
+    glm::vec3 look = from.forward();
+    glm::vec2 flat(look.x, look.z);
+    glm::vec2 toward(d.x, d.z);
+    if (glm::dot(flat, flat) < 1e-6f || glm::dot(toward, toward) < 1e-6f) return true;
+    return glm::dot(glm::normalize(flat), glm::normalize(toward)) > kSightCosine;
 }
 
 void TrafficSpawner::OnStart()
@@ -221,6 +245,8 @@ void TrafficSpawner::Pass()
 {
     if (!Container()) return;
     glm::vec3 centre = transform().position();
+    if (!viewer)
+        if (Scene* scene = gameObject().GetScene()) viewer = scene->FindWithTag("MainCamera");
     float total = 0.0f;
     std::vector<NearbyLane> lanes = LanesAround(total);
     int32_t target = TargetFor(total);
@@ -240,9 +266,19 @@ void TrafficSpawner::Pass()
         }
         active.push_back(car);
         float away = glm::distance(car->Position(), centre);
+        // Held by the player's rig, or standing in a jam: out of sight it goes at once; in sight
+        // only when it has waited on the rig so long that the rig may be waiting on it too, or
+        // stood that long just in front of the rig (one beside it at a light stays).
+        bool stuck = ((car->PlayerWait() > playerWaitLimit || car->StillTime() > jamLimit) && !InView(car->Position()))
+            || car->PlayerWait() > playerWaitInView
+            || (car->StillTime() > playerWaitInView && away < kTrapReach && car->InRigsWay(kTrapAhead));
         if (!car->lane || away > spawnRadius + kLeaveMargin || (car->wantsRecycle && away >= minSpawnDistance))
             gone.push_back(car);
-        else if (away > spawnRadius)
+        else if (stuck) {
+            // Out of sight: taken away now, and put back wherever there is room.
+            car->gameObject().SetActive(false);
+            parked.insert(parked.begin(), car);
+        } else if (away > spawnRadius)
             edge.push_back(car);
         else
             ++inside;

@@ -44,6 +44,20 @@ public:
     ObjRef<GameObject> container; ///< where the vehicles live; none: "TrafficCarsContainer", made when missing
     int32_t created = 0; ///< vehicles made so far
     int32_t recycled = 0; ///< times a vehicle was moved to a new place
+    /// Seconds a vehicle may stand with the player's rig in its way before, out of the player's
+    /// view, it is moved elsewhere (in view it goes round when the other lane is clear).
+    float playerWaitLimit = 4.0f;
+    /// Seconds a vehicle may stand still for any reason before, out of view, it is moved: a
+    /// jam that no rule undoes is cleared where nobody sees it.
+    float jamLimit = 20.0f;
+    /// Seconds after which a vehicle held by the player's rig, or standing just ahead of it, is
+    /// moved even in view: it could not go round, and the rig may be waiting on it in a ring.
+    float playerWaitInView = 8.0f;
+    ObjRef<GameObject> viewer; ///< the camera whose view counts; none: the scene's "MainCamera", else the spawner
+
+    /// Whether `point` is in the player's view: within a few metres of the camera, or ahead of
+    /// it inside its field of view and not too far.
+    bool InView(const glm::vec3& point) const;
 
     void Reflect(Reflector& r) override;
     void OnStart() override;

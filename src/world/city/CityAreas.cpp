@@ -162,7 +162,7 @@ void CityAreas::Build(engine::Scene& scene, const WorldMap& map, const WorldMap:
         const float gateZ = plan.mainStreet.back().z;
         const CityPlan::Street* cross = plan.streets.size() > 1 && !plan.streets[1].alongZ ? &plan.streets[1] : nullptr;
         auto at = [&](float x, float z) { return plan.ToWorld({ x, plan.Height(z) + 0.05f, z }); };
-        std::vector<glm::vec3> in, out, back;
+        std::vector<glm::vec3> in, out, back, gate;
         if (cross) {
             const float zc = cross->area.Centre().y;
             const float end = cross->area.min.x + 4.0f;
@@ -172,18 +172,17 @@ void CityAreas::Build(engine::Scene& scene, const WorldMap& map, const WorldMap:
                 in.end(), { at(-lane, zc + 8.0f), at(-3.5f, zc + 3.2f), at(-9.0f, zc + lane), at(end, zc + lane) });
             out.insert(out.end(),
                 { at(cross->area.max.x - 4.0f, zc + lane), at(9.0f, zc + lane), at(3.5f, zc + 3.2f),
-                    at(lane, zc + 8.0f) });
+                    at(lane, zc + 8.0f), at(lane, zc + 14.0f) });
+            // Both ways onto the main street end where it goes on alone to the gate, so that no
+            // two lanes ever lie on the same ground: the vehicles of both meet in one lane.
             for (float z = zc + 14.0f; z < gateZ; z += 20.0f)
-                out.push_back(at(lane, z));
-            out.push_back(at(lane, gateZ));
+                gate.push_back(at(lane, z));
+            gate.push_back(at(lane, gateZ));
             // Cars that came in turn at the cross street's end and drive back out to the gate: a
             // dead end would hold them in a queue up the main street while the truck is near.
             back.insert(back.end(),
                 { in.back(), at(end - 3.0f, zc + 1.0f), at(end - 3.0f, zc - 1.0f), at(end, zc - lane),
-                    at(-9.0f, zc - lane), at(-3.5f, zc - 1.5f), at(lane, zc + 6.0f) });
-            for (float z = zc + 14.0f; z < gateZ; z += 20.0f)
-                back.push_back(at(lane, z));
-            back.push_back(at(lane, gateZ));
+                    at(-9.0f, zc - lane), at(-3.5f, zc - 1.5f), at(lane, zc + 6.0f), at(lane, zc + 14.0f) });
         } else {
             const float start = plan.mainStreet.front().z + 6.0f;
             for (float z = gateZ; z > start; z -= 20.0f)
@@ -196,9 +195,14 @@ void CityAreas::Build(engine::Scene& scene, const WorldMap& map, const WorldMap:
             back.insert(back.end(), out.begin(), out.end());
         }
         engine::TrafficLane* inbound = Lane(scene, "MainIn", lanes, in);
-        Lane(scene, "MainOut", lanes, out);
-        if (!back.empty())
-            inbound->next.push_back(engine::ObjRef<engine::TrafficLane>(Lane(scene, "TurnBack", lanes, back)));
+        engine::TrafficLane* outbound = Lane(scene, "MainOut", lanes, out);
+        engine::TrafficLane* turn = back.empty() ? nullptr : Lane(scene, "TurnBack", lanes, back);
+        if (turn) inbound->next.push_back(engine::ObjRef<engine::TrafficLane>(turn));
+        if (gate.size() >= 2) {
+            engine::TrafficLane* toGate = Lane(scene, "MainToGate", lanes, gate);
+            outbound->next.push_back(engine::ObjRef<engine::TrafficLane>(toGate));
+            if (turn) turn->next.push_back(engine::ObjRef<engine::TrafficLane>(toGate));
+        }
     }
 }
 

@@ -3,5 +3,6 @@ target_sources(longhaul_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RouteCheckTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SheetImageTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WorldDriveCommandLineTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TrafficDriveOutTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WorldDriveTest.cpp
 )

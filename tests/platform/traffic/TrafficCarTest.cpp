@@ -263,6 +263,56 @@ INSTANTIATE_TEST_SUITE_P(Obstacles, TrafficCarSensorTest,
         SensorCase { "SomeoneElsesBox", "Untagged", 0.0f, false }),
     [](const ::testing::TestParamInfo<SensorCase>& info) { return std::string(info.param.name); });
 
+struct GoRoundCase {
+    const char* name;
+    bool otherLane; // the road has a lane the other way beside the car's
+    float oncomingAt; // metres along the road of a car coming the other way; 0: none
+    bool passes;
+};
+
+class TrafficCarGoRoundTest : public TrafficCarTest, public ::testing::WithParamInterface<GoRoundCase> { };
+
+TEST_P(TrafficCarGoRoundTest, GoesRoundTheStandingRigOnlyOntoAFreeLane)
+{
+    const GoRoundCase& c = GetParam();
+    engine::Spline* road = StraightRoad("Road", 600.0f);
+    engine::TrafficLane* lane = Lane("Lane", road);
+    Obstacle("Truck", { 1.75f, 1.5f, 150.0f }, "Player");
+    TrafficCar* car = Vehicle("Car", lane, 100.0f, 10.0f);
+    TrafficCar* oncoming = nullptr;
+    if (c.otherLane) {
+        engine::TrafficLane* back = Lane("Back", road, true);
+        if (c.oncomingAt > 0.0f) {
+            // Standing where the car would come back in: the way round is never clear.
+            oncoming = Vehicle("Oncoming", back, 600.0f - c.oncomingAt, 0.0f);
+            oncoming->AIController = false;
+        }
+    }
+    float widest = 0.0f;
+    for (int step = 0; step < 1500; ++step) {
+        Step();
+        widest = std::max(widest, car->SideShift());
+        if (oncoming) ASSERT_FALSE(AnyOverlap({ car, oncoming })) << "at " << step * kStep << " s";
+    }
+    float rear = 150.0f - 3.5f;
+    if (c.passes) {
+        EXPECT_GT(widest, 3.0f) << "it pulled out into the other lane";
+        EXPECT_GT(car->distance - car->RearExtent(), 150.0f + 3.5f) << "and got past the rig";
+        EXPECT_FLOAT_EQ(car->SideShift(), 0.0f) << "and back into its lane";
+    } else {
+        EXPECT_FLOAT_EQ(widest, 0.0f) << "it stayed in its lane";
+        EXPECT_LT(car->distance + car->FrontExtent(), rear) << "behind the rig";
+        EXPECT_LT(car->speed, 0.05f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TrafficCarGoRoundTest,
+    ::testing::Values(
+        // name, a lane the other way, an oncoming car at, passes
+        GoRoundCase { "OtherLaneFree", true, 0.0f, true }, GoRoundCase { "NoOtherLane", false, 0.0f, false },
+        GoRoundCase { "OtherLaneTaken", true, 170.0f, false }),
+    [](const ::testing::TestParamInfo<GoRoundCase>& info) { return std::string(info.param.name); });
+
 TEST_F(TrafficCarTest, RereadsThePlayersTruck)
 {
     engine::TrafficLane* lane = Lane("Lane", StraightRoad("Road", 600.0f));
