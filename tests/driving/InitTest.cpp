@@ -41,6 +41,8 @@
 #include "platform/store/Stores.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/traffic/TrafficCar.h"
+#include "platform/traffic/TrafficSpawner.h"
 #include "platform/ui/Text.h"
 #include "platform/vehicle/TruckController.h"
 #include "platform/vehicle/TruckFollowCamera.h"
@@ -606,7 +608,12 @@ TEST_F(MainGame, ACoupledRigDrivenAlongTheRouteFillsTheRingInOrderAsTheKmFall)
     ASSERT_TRUE(Prefs::IsTrailerContacted);
     ASSERT_TRUE(init->route._navPath);
     // The drive is the route's alone: traffic would need a driver who watches the road.
-    if (GameObject* traffic = Truck()->Find("TrafficSpawner")) traffic->SetActive(false);
+    if (GameObject* traffic = Truck()->Find("TrafficSpawner")) {
+        if (auto* spawner = traffic->Get<engine::TrafficSpawner>())
+            for (engine::TrafficCar* car : spawner->Vehicles())
+                car->gameObject().SetActive(false);
+        traffic->SetActive(false);
+    }
 
     GameObject* driver = scene->CreateObject("Driver");
     auto* follower = driver->Add<checks::RouteFollower>();

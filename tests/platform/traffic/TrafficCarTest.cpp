@@ -292,7 +292,9 @@ TEST_P(TrafficCarGoRoundTest, GoesRoundTheStandingRigOnlyOntoAFreeLane)
     for (int step = 0; step < 1500; ++step) {
         Step();
         widest = std::max(widest, car->SideShift());
-        if (oncoming) ASSERT_FALSE(AnyOverlap({ car, oncoming })) << "at " << step * kStep << " s";
+        if (oncoming) {
+            ASSERT_FALSE(AnyOverlap({ car, oncoming })) << "at " << step * kStep << " s";
+        }
     }
     float rear = 150.0f - 3.5f;
     if (c.passes) {
