@@ -43,8 +43,9 @@ namespace {
 using engine::GameObject;
 
 constexpr float kStep = 0.02f;
-// Two minutes of game time; a shorter drive under the sanitizers, which run ten times slower.
-constexpr float kSeconds = testing_support::kSanitized ? 30.0f : 120.0f;
+// Two minutes of game time; a shorter drive under the sanitizers, which run ten times slower,
+// but long enough to be past the first junction, where the rig may stand up to about 20 s.
+constexpr float kSeconds = testing_support::kSanitized ? 45.0f : 120.0f;
 // Wanted: 1.5 km. The rig cannot overtake, and on the one-lane-each-way roads out of the yards
 // it ends up in a queue of computer vehicles as dense as the spawner keeps them (30 a kilometre
 // of lane, a 1.4 s headway: 25-45 km/h), and at the first junction it may stand for up to about
