@@ -150,6 +150,8 @@ SceneRenderer::~SceneRenderer()
         glDeleteVertexArrays(1, &skyArray);
         glDeleteBuffers(1, &skyBuffer);
         glDeleteBuffers(1, &skyIndexBuffer);
+        glDeleteVertexArrays(1, &screenSkyArray);
+        glDeleteBuffers(1, &screenSkyBuffer);
         glDeleteBuffers(1, &instanceBuffer);
     }
 }
@@ -304,11 +306,21 @@ void SceneRenderer::EnsureDefaults()
             GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    // The sky's dome: unit directions round the camera, in rings of elevation that crowd
-    // towards the horizon, where the sky changes fastest.
-    const float rings[] = { -90, -30, -10, -4, -1, 0, 1, 2.5f, 4.5f, 7, 10, 13, 17, 21, 26, 31, 37, 44, 52, 61, 71, 81, 90 };
+    // One triangle that covers the screen, for the sky at the better levels.
+    const float corners[] = { -1, -1, 0, 3, -1, 0, -1, 3, 0 };
+    glGenVertexArrays(1, &screenSkyArray);
+    glGenBuffers(1, &screenSkyBuffer);
+    glBindVertexArray(screenSkyArray);
+    glBindBuffer(GL_ARRAY_BUFFER, screenSkyBuffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+    // The sky's dome at the cheap levels: unit directions round the camera, in rings of
+    // elevation that crowd towards the horizon, where the sky changes fastest.
+    // Few corners: the software rasteriser shades and sets them up on the main thread.
+    const float rings[] = { -90, -20, -5, 0, 1.5f, 4, 8, 13, 19, 27, 37, 50, 66, 90 };
     constexpr int kRingCount = static_cast<int>(sizeof(rings) / sizeof(rings[0]));
-    constexpr int kAround = 96;
+    constexpr int kAround = 48;
     std::vector<glm::vec3> directions;
     for (float ring : rings) {
         float elevation = glm::radians(ring);
@@ -529,6 +541,7 @@ void SceneRenderer::DrawSky(const View& view, const Frame& lights)
         projection = glm::perspective(glm::radians(60.0f), aspect, 0.3f, 1000.0f);
     }
     Set(locations, Shader::kViewProj, projection * rotationOnly);
+    Set(locations, Shader::kInverseViewProj, glm::inverse(view.projection * rotationOnly));
     const Material::Packed& values = material->packed();
     Set(locations, Shader::kSkyTint, values.skyTint);
     Set(locations, Shader::kGroundColor, values.groundColor);
@@ -543,9 +556,11 @@ void SceneRenderer::DrawSky(const View& view, const Frame& lights)
     Set(locations, Shader::kCloudColor, material->GetColor("_CloudColor"));
     Set(locations, Shader::kCloudParams, material->GetVector("_CloudParams"));
     Set(locations, Shader::kStarBrightness, material->GetFloat("_StarBrightness"));
-    glActiveTexture(GL_TEXTURE0 + kUnitMain);
-    unsigned clouds = values.mainTex ? values.mainTex->GlTexture() : 0;
-    glBindTexture(GL_TEXTURE_2D, clouds ? clouds : whiteTexture);
+    if (!lights.vertexLit) { // the cheap levels' clouds need no texture
+        glActiveTexture(GL_TEXTURE0 + kUnitMain);
+        unsigned clouds = values.mainTex ? values.mainTex->GlTexture() : 0;
+        glBindTexture(GL_TEXTURE_2D, clouds ? clouds : whiteTexture);
+    }
     Set(locations, Shader::kSunDirection, lights.sunDirection);
     Set(locations, Shader::kSunColor, lights.sunColor);
     Set(locations, Shader::kFogColor, RenderSettings::fogColor());
@@ -555,8 +570,13 @@ void SceneRenderer::DrawSky(const View& view, const Frame& lights)
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    glBindVertexArray(skyArray);
-    glDrawElements(GL_TRIANGLES, skyIndexCount, GL_UNSIGNED_SHORT, nullptr);
+    if (lights.vertexLit) {
+        glBindVertexArray(skyArray);
+        glDrawElements(GL_TRIANGLES, skyIndexCount, GL_UNSIGNED_SHORT, nullptr);
+    } else {
+        glBindVertexArray(screenSkyArray);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
     ++stats.drawCalls;
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);

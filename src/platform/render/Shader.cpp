@@ -39,6 +39,7 @@ const char* const kUniformNames[Shader::kUniformCount] = {
     "u_SpotPosition",
     "u_SpotDirection",
     "u_SpotColor",
+    "u_InverseViewProj",
     "_SkyTint",
     "_GroundColor",
     "_Exposure",

@@ -47,6 +47,7 @@ public:
         kSpotPosition,
         kSpotDirection,
         kSpotColor,
+        kInverseViewProj,
         kSkyTint,
         kGroundColor,
         kExposure,

@@ -284,13 +284,12 @@ void main()
 
 const char* ShaderSources::SkyCommon()
 {
-    // What the sky's two stages share. The sky is a dome of directions round the camera; at the
-    // cheap levels (VERTEX_LIT) the gradient, the glow and the clouds are worked out at its
-    // corners and only the sun's halo and disc, the moon and the stars per pixel.
+    // What the sky's two stages share. At the cheap levels (VERTEX_LIT) the sky is a dome of
+    // directions round the camera whose corners carry the gradient, the glow, the halo and the
+    // clouds; only the sun's disc, the moon and the stars are worked out per pixel.
     return R"(
 precision highp float;
 precision highp int;
-uniform sampler2D _MainTex; // the cloud pattern: evened-out noise, every value equally common
 uniform vec4 _SkyTint; // overhead
 uniform vec4 _SkyHorizon; // rgb at the horizon; a 0: a whitened tint stands in
 uniform vec4 _GroundColor;
@@ -347,18 +346,28 @@ vec4 Clouds(vec3 d, float n, float side)
 const char* ShaderSources::SkyVertex()
 {
     return R"(
-layout(location = 0) in vec3 a_Position; // a direction on the dome
-uniform mat4 u_ViewProj; // the camera's turn and projection, without its position
+// The better levels draw one triangle over the screen and work every pixel's direction out;
+// the cheap ones (VERTEX_LIT) a dome of directions round the camera, its corners carrying the
+// air and the clouds.
+layout(location = 0) in vec3 a_Position; // a corner of the screen's triangle, or a direction on the dome
 out vec3 v_Direction;
 #ifdef VERTEX_LIT
+uniform mat4 u_ViewProj; // the camera's turn and projection, without its position
 out vec4 v_Sky; // the air and the clouds, exposed; a: the clouds' cover
+#else
+uniform mat4 u_InverseViewProj;
 #endif
 void main()
 {
+#ifndef VERTEX_LIT
+    vec4 far = u_InverseViewProj * vec4(a_Position.xy, 1.0, 1.0);
+    vec4 near = u_InverseViewProj * vec4(a_Position.xy, -1.0, 1.0);
+    v_Direction = far.xyz / far.w - near.xyz / near.w;
+    gl_Position = vec4(a_Position.xy, 1.0, 1.0);
+#else
     v_Direction = a_Position;
     vec4 clip = u_ViewProj * vec4(a_Position, 1.0);
     gl_Position = clip.xyww; // on the far plane, behind everything drawn
-#ifdef VERTEX_LIT
     vec3 d = normalize(a_Position);
     float cosSun = dot(d, ToSun());
     float side = cosSun * 0.5 + 0.5;
@@ -370,8 +379,11 @@ void main()
     }
     float cover = 0.0;
     if (_CloudParams.x > 0.0) {
-        // Looked up blurred, as wide as the dome's corners lie apart; wider towards the horizon.
-        float n = textureLod(_MainTex, CloudUv(d), 4.5 - 1.5 * clamp(d.y, 0.0, 1.0)).r;
+        // Three wavy layers instead of the pattern texture: a texture read by the vertex stage
+        // holds the software rasteriser up until everything before it is drawn.
+        vec2 p = CloudUv(d) * 6.2832;
+        float n = 0.5 + 0.25 * sin(p.x + 0.8 * sin(p.y * 1.3)) + 0.17 * sin(p.y * 1.7 - 0.6 * sin(p.x * 2.1) + 1.7)
+            + 0.08 * sin((p.x + p.y) * 2.3 + 0.5);
         vec4 cloud = Clouds(d, n, side);
         color = mix(color, cloud.rgb, cloud.a);
         cover = cloud.a;
@@ -388,6 +400,7 @@ const char* ShaderSources::SkyFragment()
     // a small cloud texture, the sun's halo and disc; at night the moon and a star looked up by
     // hashing the cell of a direction grid it falls in. No noise is summed per pixel.
     return R"(
+uniform sampler2D _MainTex; // the cloud pattern: evened-out noise, every value equally common
 in vec3 v_Direction;
 #ifdef VERTEX_LIT
 in vec4 v_Sky;
