@@ -1,6 +1,7 @@
 // The renderer's cost per frame: culling and sorting 2,000 meshes (CPU only, target under
-// 2 ms), the same frame handed to GL, and a whole offscreen frame of the render check scene
-// at 1280 x 720 on this machine's GL (Mesa's software renderer where there is no GPU).
+// 2 ms), the same frame handed to GL, a whole offscreen frame of the render check scene
+// at 1280 x 720 on this machine's GL (Mesa's software renderer where there is no GPU), and a
+// frame of nothing but the time-of-day sky at the Low and Medium levels, by day and at night.
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/Templates.h"
+#include "platform/sky/Sky.h"
 
 namespace {
 
@@ -137,5 +139,43 @@ void BM_OffscreenFrameOfRenderCheckAt1280x720(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OffscreenFrameOfRenderCheckAt1280x720)->Unit(benchmark::kMillisecond);
+
+/// A screen of nothing but the Sky component's sky (a camera looking just above the horizon,
+/// every pixel sky), at quality level range(0) and hour range(1): what the sky costs per pixel.
+void BM_OffscreenSkyAt1280x720(benchmark::State& state)
+{
+    auto window = OpenOffscreen(state);
+    if (!window) return;
+    {
+        engine::QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
+        auto scene = std::make_unique<engine::Scene>("Bench");
+        engine::GameObject* eye = scene->CreateObject("Camera");
+        eye->transform().SetEulerAngles({ -35, 20, 0 });
+        eye->SetTag("MainCamera");
+        eye->Add<engine::Camera>();
+        engine::GameObject* dome = scene->CreateObject("Sky Dome");
+        auto* sky = dome->Add<engine::Sky>();
+        sky->progressTime = false;
+        sky->clouds.coverage = 0.45f;
+        sky->cycle.SetHour(static_cast<double>(state.range(1)));
+        sky->UpdateCelestials();
+        engine::SceneRenderer renderer;
+        renderer.RenderFrame(window->Width(), window->Height());
+        glFinish();
+        for (auto _ : state) {
+            renderer.RenderFrame(window->Width(), window->Height());
+            window->Swap();
+            glFinish();
+        }
+        scene.reset();
+    }
+}
+BENCHMARK(BM_OffscreenSkyAt1280x720)
+    ->ArgNames({ "quality", "hour" })
+    ->Args({ 0, 10 })
+    ->Args({ 0, 23 })
+    ->Args({ 3, 10 })
+    ->Args({ 3, 23 })
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -148,6 +149,9 @@ SceneRenderer::~SceneRenderer()
         glDeleteTextures(1, &emptyCube);
         glDeleteVertexArrays(1, &skyArray);
         glDeleteBuffers(1, &skyBuffer);
+        glDeleteBuffers(1, &skyIndexBuffer);
+        glDeleteVertexArrays(1, &screenSkyArray);
+        glDeleteBuffers(1, &screenSkyBuffer);
         glDeleteBuffers(1, &instanceBuffer);
     }
 }
@@ -302,15 +306,50 @@ void SceneRenderer::EnsureDefaults()
             GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    // One triangle that covers the screen, for the sky.
+    // One triangle that covers the screen, for the sky at the better levels.
     const float corners[] = { -1, -1, 0, 3, -1, 0, -1, 3, 0 };
-    glGenVertexArrays(1, &skyArray);
-    glGenBuffers(1, &skyBuffer);
-    glBindVertexArray(skyArray);
-    glBindBuffer(GL_ARRAY_BUFFER, skyBuffer);
+    glGenVertexArrays(1, &screenSkyArray);
+    glGenBuffers(1, &screenSkyBuffer);
+    glBindVertexArray(screenSkyArray);
+    glBindBuffer(GL_ARRAY_BUFFER, screenSkyBuffer);
     glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+    // The sky's dome at the cheap levels: unit directions round the camera, in rings of
+    // elevation that crowd towards the horizon, where the sky changes fastest.
+    // Few corners: the software rasteriser shades and sets them up on the main thread.
+    const float rings[] = { -90, -20, -5, 0, 1.5f, 4, 8, 13, 19, 27, 37, 50, 66, 90 };
+    constexpr int kRingCount = static_cast<int>(sizeof(rings) / sizeof(rings[0]));
+    constexpr int kAround = 48;
+    std::vector<glm::vec3> directions;
+    for (float ring : rings) {
+        float elevation = glm::radians(ring);
+        for (int i = 0; i <= kAround; ++i) {
+            float azimuth = glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(kAround);
+            directions.emplace_back(std::cos(elevation) * std::sin(azimuth), std::sin(elevation),
+                std::cos(elevation) * std::cos(azimuth));
+        }
+    }
+    std::vector<uint16_t> indices;
+    for (int r = 0; r + 1 < kRingCount; ++r)
+        for (int i = 0; i < kAround; ++i) {
+            auto at = [](int ring, int step) { return static_cast<uint16_t>(ring * (kAround + 1) + step); };
+            // Seen from inside, both ways round: the sky is drawn without culling.
+            indices.insert(indices.end(), { at(r, i), at(r + 1, i), at(r + 1, i + 1), at(r, i), at(r + 1, i + 1), at(r, i + 1) });
+        }
+    skyIndexCount = static_cast<int>(indices.size());
+    glGenVertexArrays(1, &skyArray);
+    glGenBuffers(1, &skyBuffer);
+    glGenBuffers(1, &skyIndexBuffer);
+    glBindVertexArray(skyArray);
+    glBindBuffer(GL_ARRAY_BUFFER, skyBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(directions.size() * sizeof(glm::vec3)), directions.data(),
+        GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIndexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
+        GL_STATIC_DRAW);
     glBindVertexArray(0);
     glGenBuffers(1, &instanceBuffer);
 }
@@ -486,18 +525,42 @@ void SceneRenderer::DrawSky(const View& view, const Frame& lights)
 {
     const auto& material = RenderSettings::skybox();
     if (!material) return;
-    const Shader::Program* program = material->shader()->GetProgram(false);
+    // The cheap levels draw the sky with less per pixel, as they light per vertex; only a sky
+    // with the moon or stars out takes the program that draws them.
+    bool night = material->GetFloat("_StarBrightness") > 0.0f || material->GetColor("_MoonColor").a > 0.0f;
+    const Shader::Program* program = material->shader()->GetProgram(night, lights.vertexLit);
     if (!program) return;
     glUseProgram(program->id);
     const int* locations = program->locations.data();
     glm::mat4 rotationOnly = view.view;
     rotationOnly[3] = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    glm::mat4 projection = view.projection;
+    if (projection[3][3] == 1.0f) {
+        // An orthographic camera sees the sky as a perspective one of its shape would.
+        float aspect = projection[0][0] != 0.0f ? projection[1][1] / projection[0][0] : 1.0f;
+        projection = glm::perspective(glm::radians(60.0f), aspect, 0.3f, 1000.0f);
+    }
+    Set(locations, Shader::kViewProj, projection * rotationOnly);
     Set(locations, Shader::kInverseViewProj, glm::inverse(view.projection * rotationOnly));
     const Material::Packed& values = material->packed();
     Set(locations, Shader::kSkyTint, values.skyTint);
     Set(locations, Shader::kGroundColor, values.groundColor);
     Set(locations, Shader::kExposure, values.exposure);
     Set(locations, Shader::kSunSize, values.sunSize);
+    // What the Sky component adds (all zero, and so left out, on a plain sky material).
+    Set(locations, Shader::kSkyHorizon, material->GetColor("_SkyHorizon"));
+    Set(locations, Shader::kSkySunDir, material->GetVector("_SunDir"));
+    Set(locations, Shader::kSunTint, material->GetColor("_SunTint"));
+    Set(locations, Shader::kMoonColor, material->GetColor("_MoonColor"));
+    Set(locations, Shader::kDuskColor, material->GetColor("_DuskColor"));
+    Set(locations, Shader::kCloudColor, material->GetColor("_CloudColor"));
+    Set(locations, Shader::kCloudParams, material->GetVector("_CloudParams"));
+    Set(locations, Shader::kStarBrightness, material->GetFloat("_StarBrightness"));
+    if (!lights.vertexLit) { // the cheap levels' clouds need no texture
+        glActiveTexture(GL_TEXTURE0 + kUnitMain);
+        unsigned clouds = values.mainTex ? values.mainTex->GlTexture() : 0;
+        glBindTexture(GL_TEXTURE_2D, clouds ? clouds : whiteTexture);
+    }
     Set(locations, Shader::kSunDirection, lights.sunDirection);
     Set(locations, Shader::kSunColor, lights.sunColor);
     Set(locations, Shader::kFogColor, RenderSettings::fogColor());
@@ -507,8 +570,13 @@ void SceneRenderer::DrawSky(const View& view, const Frame& lights)
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    glBindVertexArray(skyArray);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    if (lights.vertexLit) {
+        glBindVertexArray(skyArray);
+        glDrawElements(GL_TRIANGLES, skyIndexCount, GL_UNSIGNED_SHORT, nullptr);
+    } else {
+        glBindVertexArray(screenSkyArray);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
     ++stats.drawCalls;
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);

@@ -107,6 +107,10 @@ private:
     unsigned emptyCube = 0;
     unsigned skyArray = 0;
     unsigned skyBuffer = 0;
+    unsigned skyIndexBuffer = 0;
+    int skyIndexCount = 0;
+    unsigned screenSkyArray = 0;
+    unsigned screenSkyBuffer = 0;
     unsigned instanceBuffer = 0;
     std::vector<glm::mat4> instanceMatrices;
     uint64_t viewToken = 0;

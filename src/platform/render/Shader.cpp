@@ -44,6 +44,14 @@ const char* const kUniformNames[Shader::kUniformCount] = {
     "_GroundColor",
     "_Exposure",
     "_SunSize",
+    "_SkyHorizon",
+    "_SunDir",
+    "_SunTint",
+    "_MoonColor",
+    "_DuskColor",
+    "_CloudColor",
+    "_CloudParams",
+    "_StarBrightness",
     "_MainTex",
     "_DetailAlbedoMap",
     "_OcclusionMap",
@@ -107,7 +115,7 @@ std::string_view Shader::Tag(std::string_view key) const
 const Shader::Program* Shader::GetProgram(bool specularHighlightsOff, bool vertexLit) const
 {
     if (!GraphicsDevice::Available()) return nullptr;
-    if (lightingModel == Model::Sky || this == &ShadowCaster()) vertexLit = false;
+    if (this == &ShadowCaster()) vertexLit = false;
     size_t variant = (specularHighlightsOff ? 1 : 0) + (vertexLit ? 2 : 0);
     Program& program = programs[variant];
     if (generations[variant] != GraphicsDevice::Generation()) {
@@ -126,7 +134,8 @@ const Shader::Program* Shader::GetProgram(bool specularHighlightsOff, bool verte
             name, header + ShaderSources::ShadowVertex(), header + ShaderSources::ShadowFragment());
     else if (lightingModel == Model::Sky)
         id = GraphicsDevice::CompileProgram(
-            name, header + ShaderSources::SkyVertex(), header + ShaderSources::SkyFragment());
+            name, header + ShaderSources::SkyCommon() + ShaderSources::SkyVertex(),
+            header + ShaderSources::SkyCommon() + ShaderSources::SkyFragment());
     else
         id = GraphicsDevice::CompileProgram(
             name, header + ShaderSources::LitVertex(), header + ShaderSources::LitFragment());

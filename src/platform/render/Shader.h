@@ -52,6 +52,14 @@ public:
         kGroundColor,
         kExposure,
         kSunSize,
+        kSkyHorizon,
+        kSkySunDir,
+        kSunTint,
+        kMoonColor,
+        kDuskColor,
+        kCloudColor,
+        kCloudParams,
+        kStarBrightness,
         kMainTex,
         kDetailAlbedoMap,
         kOcclusionMap,
@@ -83,7 +91,9 @@ public:
 
     /// GL: the program for the keyword variant, compiled on first use; null without a
     /// context or when compilation failed (logged once). `vertexLit`: the variant that lights
-    /// per vertex (the cheap quality levels); the sky and the shadow caster have none.
+    /// per vertex (the cheap quality levels); for the sky, its cheaper drawing at those levels,
+    /// and `specularHighlightsOff` picks its night program (moon and stars); the shadow caster
+    /// has none.
     const Program* GetProgram(bool specularHighlightsOff, bool vertexLit = false) const;
 
     Shader(std::string name, Model model, int cost, bool transparent, int queue);

@@ -282,48 +282,197 @@ void main()
 )";
 }
 
+const char* ShaderSources::SkyCommon()
+{
+    // What the sky's two stages share. At the cheap levels (VERTEX_LIT) the sky is a dome of
+    // directions round the camera whose corners carry the gradient, the glow, the halo and the
+    // clouds; only the sun's disc, the moon and the stars are worked out per pixel.
+    return R"(
+precision highp float;
+precision highp int;
+uniform vec4 _SkyTint; // overhead
+uniform vec4 _SkyHorizon; // rgb at the horizon; a 0: a whitened tint stands in
+uniform vec4 _GroundColor;
+uniform float _Exposure;
+uniform float _SunSize;
+uniform vec4 _SunDir; // xyz towards the sun; w 0: the scene's light stands in
+uniform vec4 _SunTint; // the disc's colour; a: strength of its halo
+uniform vec4 _MoonColor; // the disc's colour; a: how much of it shows (0 by day)
+uniform vec4 _DuskColor; // the glow low on the sun's side; a: its strength
+uniform vec4 _CloudColor; // lit clouds; a: how much their thick parts darken
+uniform vec4 _CloudParams; // share of the sky covered, edge softness, drift (uv)
+uniform float _StarBrightness;
+uniform vec3 u_SunDirection;
+uniform vec3 u_SunColor;
+uniform vec4 u_FogColor;
+uniform vec3 u_Fog;
+
+bool OwnSun() { return _SunDir.w > 0.5; }
+vec3 ToSun() { return OwnSun() ? _SunDir.xyz : u_SunDirection; }
+
+/// The air alone, before exposure: the gradient, the fog at the horizon and the glow low on
+/// the sun's side at dawn and dusk. `side`: 1 towards the sun, 0 away from it.
+vec3 Air(vec3 d, float side)
+{
+    float up = clamp(d.y, 0.0, 1.0);
+    vec3 zenith = _SkyTint.rgb;
+    vec3 horizon = _SkyHorizon.a > 0.5 ? _SkyHorizon.rgb : mix(vec3(1.0), zenith, 0.35);
+    vec3 color = d.y >= 0.0 ? mix(horizon, zenith, sqrt(up)) : mix(horizon, _GroundColor.rgb, clamp(-d.y * 4.0, 0.0, 1.0));
+    // Fog veils the horizon so far geometry meets the sky.
+    if (u_Fog.z > 0.5) color = mix(color, u_FogColor.rgb, (1.0 - smoothstep(0.0, 0.25, abs(d.y))) * 0.8);
+    float low = 1.0 - up;
+    low *= low;
+    return mix(color, _DuskColor.rgb, clamp(_DuskColor.a * side * side * low * low, 0.0, 1.0));
+}
+
+/// Where a direction meets the cloud layer, in pattern tiles: a flat layer overhead, seen ever
+/// more edge-on towards the horizon.
+vec2 CloudUv(vec3 d) { return d.xz * (0.4 / (clamp(d.y, 0.0, 1.0) + 0.12)) + _CloudParams.zw; }
+
+/// The clouds where the pattern reads `n`: rgb their colour, a how much they cover.
+vec4 Clouds(vec3 d, float n, float side)
+{
+    float edge = 1.0 - _CloudParams.x;
+    float cover = smoothstep(edge - _CloudParams.y, edge + _CloudParams.y, n) * smoothstep(0.0, 0.1, d.y);
+    float thick = clamp((n - edge) * 2.5, 0.0, 1.0);
+    // Lit from the sun's side, darker where thick; warm towards a low sun.
+    vec3 cloud = _CloudColor.rgb * ((1.0 - _CloudColor.a * thick) * (0.85 + 0.15 * side));
+    cloud = mix(cloud, _DuskColor.rgb, clamp(_DuskColor.a * side * side * 0.5, 0.0, 1.0));
+    return vec4(cloud, cover);
+}
+)";
+}
+
 const char* ShaderSources::SkyVertex()
 {
     return R"(
-layout(location = 0) in vec3 a_Position;
-uniform mat4 u_InverseViewProj;
+// The better levels draw one triangle over the screen and work every pixel's direction out;
+// the cheap ones (VERTEX_LIT) a dome of directions round the camera, its corners carrying the
+// air and the clouds.
+layout(location = 0) in vec3 a_Position; // a corner of the screen's triangle, or a direction on the dome
 out vec3 v_Direction;
+#ifdef VERTEX_LIT
+uniform mat4 u_ViewProj; // the camera's turn and projection, without its position
+out vec4 v_Sky; // the air and the clouds, exposed; a: the clouds' cover
+#else
+uniform mat4 u_InverseViewProj;
+#endif
 void main()
 {
+#ifndef VERTEX_LIT
     vec4 far = u_InverseViewProj * vec4(a_Position.xy, 1.0, 1.0);
     vec4 near = u_InverseViewProj * vec4(a_Position.xy, -1.0, 1.0);
     v_Direction = far.xyz / far.w - near.xyz / near.w;
     gl_Position = vec4(a_Position.xy, 1.0, 1.0);
+#else
+    v_Direction = a_Position;
+    vec4 clip = u_ViewProj * vec4(a_Position, 1.0);
+    gl_Position = clip.xyww; // on the far plane, behind everything drawn
+    vec3 d = normalize(a_Position);
+    float cosSun = dot(d, ToSun());
+    float side = cosSun * 0.5 + 0.5;
+    vec3 color = Air(d, side);
+    // The sun's halo, broader than per pixel so that the dome's corners carry it.
+    if (OwnSun()) {
+        float side2 = side * side;
+        color += _SunTint.rgb * (_SunTint.a * 0.6 * (0.012 / (max(2.0 - 2.0 * cosSun, 0.0) + 0.012) + 0.15 * side2 * side2));
+    }
+    float cover = 0.0;
+    if (_CloudParams.x > 0.0) {
+        // Three wavy layers instead of the pattern texture: a texture read by the vertex stage
+        // holds the software rasteriser up until everything before it is drawn.
+        vec2 p = CloudUv(d) * 6.2832;
+        float n = 0.5 + 0.25 * sin(p.x + 0.8 * sin(p.y * 1.3)) + 0.17 * sin(p.y * 1.7 - 0.6 * sin(p.x * 2.1) + 1.7)
+            + 0.08 * sin((p.x + p.y) * 2.3 + 0.5);
+        vec4 cloud = Clouds(d, n, side);
+        color = mix(color, cloud.rgb, cloud.a);
+        cover = cloud.a;
+    }
+    v_Sky = vec4(color * _Exposure, cover);
+#endif
 }
 )";
 }
 
 const char* ShaderSources::SkyFragment()
 {
+    // What a pixel of sky costs at the better levels: the gradient and the glow, two looks into
+    // a small cloud texture, the sun's halo and disc; at night the moon and a star looked up by
+    // hashing the cell of a direction grid it falls in. No noise is summed per pixel.
     return R"(
-precision highp float;
+uniform sampler2D _MainTex; // the cloud pattern: evened-out noise, every value equally common
 in vec3 v_Direction;
+#ifdef VERTEX_LIT
+in vec4 v_Sky;
+#endif
 out vec4 o_Color;
-uniform vec4 _SkyTint;
-uniform vec4 _GroundColor;
-uniform float _Exposure;
-uniform float _SunSize;
-uniform vec3 u_SunDirection;
-uniform vec3 u_SunColor;
-uniform vec4 u_FogColor;
-uniform vec3 u_Fog;
 void main()
 {
     vec3 d = normalize(v_Direction);
-    vec3 zenith = _SkyTint.rgb;
-    vec3 horizon = mix(vec3(1.0), _SkyTint.rgb, 0.35);
-    vec3 sky = mix(horizon, zenith, pow(clamp(d.y, 0.0, 1.0), 0.5));
-    vec3 color = d.y >= 0.0 ? sky : mix(horizon, _GroundColor.rgb, clamp(-d.y * 4.0, 0.0, 1.0));
-    float sun = smoothstep(1.0 - _SunSize * 0.5, 1.0 - _SunSize * 0.3, dot(d, u_SunDirection));
-    color += u_SunColor * sun;
-    // Fog veils the horizon so far geometry meets the sky.
-    if (u_Fog.z > 0.5) color = mix(color, u_FogColor.rgb, (1.0 - smoothstep(0.0, 0.25, abs(d.y))) * 0.8);
-    o_Color = vec4(color * _Exposure, 1.0);
+    bool own = OwnSun();
+    vec3 sunTint = own ? _SunTint.rgb : u_SunColor;
+    float cosSun = dot(d, ToSun());
+    // Square chord distance to the sun: it falls as the cosine rises.
+    float near2 = max(2.0 - 2.0 * cosSun, 0.0);
+#ifdef VERTEX_LIT
+    float cover = v_Sky.a;
+    vec3 color = v_Sky.rgb;
+#else
+    float side = cosSun * 0.5 + 0.5;
+    float side2 = side * side;
+    // A soft halo round the sun.
+    float glow = own ? _SunTint.a * (0.004 / (near2 + 0.004) + 0.15 * side2 * side2) : 0.0;
+    vec3 color = Air(d, side) + sunTint * (glow * 0.6);
+    float cover = 0.0;
+    if (_CloudParams.x > 0.0) {
+        vec2 uv = CloudUv(d);
+        float n = texture(_MainTex, uv).r;
+        n += (texture(_MainTex, uv * 3.0 + vec2(0.37, 0.71) + _CloudParams.zw * 2.0).r - 0.5) * 0.15;
+        vec4 cloud = Clouds(d, n, side);
+        float thick = clamp((n - 1.0 + _CloudParams.x) * 2.5, 0.0, 1.0);
+        // Thin edges near the sun shine.
+        cloud.rgb += sunTint * glow * (1.0 - thick) * 0.8;
+        color = mix(color, cloud.rgb, cloud.a);
+        cover = cloud.a;
+    }
+    color *= _Exposure;
+#endif
+
+    // The discs and the stars show through the gaps in the clouds.
+    float clear = 1.0 - cover;
+    float radius = _SunSize * 0.5;
+    float disc = (1.0 - smoothstep(radius * radius * 0.6, radius * radius, near2)) * step(0.0, d.y);
+    color += (own ? sunTint * (1.5 * clear) : u_SunColor * _Exposure) * disc;
+#ifdef SKY_NIGHT
+    // Only the night's program draws the moon and the stars: the day's pixels skip them.
+    if (_MoonColor.a > 0.0) {
+        float far2 = max(2.0 + 2.0 * cosSun, 0.0);
+        float moonRadius = radius * 0.8;
+        float moon = 1.0 - smoothstep(moonRadius * moonRadius * 0.6, moonRadius * moonRadius, far2);
+        float moonGlow = 0.0015 / (far2 + 0.0015);
+        color += _MoonColor.rgb * (moonGlow * 0.12 * _MoonColor.a * (1.0 - 0.7 * cover));
+        color = mix(color, _MoonColor.rgb, moon * _MoonColor.a * clear);
+    }
+    if (_StarBrightness > 0.0 && d.y > 0.0) {
+        // A star in about one cell in sixty-four of a grid of directions, at a spot of its own.
+        vec3 p = d * 110.0;
+        vec3 cell = floor(p);
+        uvec3 q = uvec3(ivec3(cell) + 1024);
+        uint h = (q.x * 73856093u) ^ (q.y * 19349663u) ^ (q.z * 83492791u);
+        h = (h ^ (h >> 13)) * 1274126177u;
+        h ^= h >> 16;
+        if ((h & 63u) == 0u) {
+            vec3 at = vec3(float((h >> 6) & 255u), float((h >> 14) & 255u), float((h >> 22) & 255u)) / 255.0;
+            vec3 offset = p - cell - (0.2 + 0.6 * at);
+            offset -= d * dot(offset, d); // across the line of sight only
+            float spot = 1.0 - smoothstep(0.0, 0.05, dot(offset, offset));
+            float magnitude = at.x * at.y; // few bright, many faint
+            vec3 tint = mix(vec3(0.8, 0.87, 1.0), vec3(1.0, 0.92, 0.8), at.z);
+            color += tint * (spot * (0.25 + 1.5 * magnitude) * _StarBrightness * clear * smoothstep(0.02, 0.2, d.y));
+        }
+    }
+#endif
+    o_Color = vec4(color, 1.0);
 }
 )";
 }
@@ -351,7 +500,7 @@ std::string ShaderSources::Header(int model, bool transparent, bool specularHigh
     std::string header = fmt::format("#version 300 es\n#define MODEL {}\n", model);
     if (vertexLit) header += "#define VERTEX_LIT 1\n";
     if (transparent) header += "#define TRANSPARENT 1\n";
-    if (specularHighlightsOff) header += "#define SPECULARHIGHLIGHTS_OFF 1\n";
+    if (specularHighlightsOff) header += model == 5 ? "#define SKY_NIGHT 1\n" : "#define SPECULARHIGHLIGHTS_OFF 1\n";
     return header;
 }
 

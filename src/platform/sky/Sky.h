@@ -29,11 +29,18 @@ class Material;
 /// What it drives: the directional Light of the light source (its object turned so that +z is
 /// the light's direction, its colour and intensity; switching it on and off and its shadows are
 /// left to the game), the fog colour and ambient light of RenderSettings, and its own
-/// "Skybox/Procedural" material, made the scene's sky while this component is active: the
-/// gradient follows the day and the light's disc shows the sun by day and the moon by night.
-/// The material also carries `_CloudCoverage`, `_CloudAttenuation`, `_CloudSharpness`,
-/// `_CloudBrightness` and `_StarBrightness` (0 by day, 1 at night) for a sky shader that draws
-/// clouds and stars. Colours are linear RGB in 0..1.
+/// "Skybox/Procedural" material, made the scene's sky while this component is active. The sky
+/// it draws: blue by day, brighter the higher the sun, with the sun's disc and a soft glow round
+/// it; a warm glow low on the sun's side at dawn and dusk; clouds from a small pattern texture
+/// (`clouds`: coverage is the share of sky they cover, so the rain's higher coverage thickens
+/// them, sharpness hardens their edges, brightness and attenuation darken them); at night a dark
+/// blue sky with stars and the moon opposite the sun. `atmosphere.brightness` brightens or
+/// darkens all of it, the light and the ambient (gently: half as much as in proportion), and
+/// `atmosphere.fogginess` greys it. The ambient at night stands for moonlight and street light,
+/// enough to drive by. The material carries `_SkyTint` (overhead), `_SkyHorizon`, `_GroundColor`,
+/// `_Exposure`, `_SunSize`, `_SunDir`, `_SunTint`, `_MoonColor`, `_DuskColor`, `_CloudColor`,
+/// `_CloudParams`, `_StarBrightness` (0 by day, 1 at night) and the cloud pattern as `_MainTex`.
+/// Colours are linear RGB in 0..1.
 class Sky : public Component {
 public:
     SkyCycle cycle;
@@ -43,19 +50,20 @@ public:
     SkyAtmosphere atmosphere;
     SkyClouds clouds;
 
-    glm::vec3 dayColor { 0.56f, 0.68f, 0.82f }; ///< fog and horizon by day
-    glm::vec3 duskColor { 0.86f, 0.52f, 0.32f }; ///< tint of the sky and the sun at sunrise and sunset
-    glm::vec3 nightColor { 0.03f, 0.04f, 0.08f }; ///< fog and horizon by night
-    glm::vec3 dayZenith { 0.24f, 0.45f, 0.80f }; ///< overhead by day
-    glm::vec3 nightZenith { 0.01f, 0.015f, 0.04f };
+    glm::vec3 dayColor { 0.60f, 0.74f, 0.92f }; ///< fog and horizon by day, the sun high
+    glm::vec3 duskColor { 1.0f, 0.48f, 0.18f }; ///< glow low on the sun's side, and the low sun's light
+    glm::vec3 nightColor { 0.075f, 0.09f, 0.15f }; ///< fog and horizon by night
+    glm::vec3 dayZenith { 0.17f, 0.38f, 0.80f }; ///< overhead by day, the sun high
+    glm::vec3 nightZenith { 0.025f, 0.045f, 0.12f };
     glm::vec3 groundColor { 0.37f, 0.35f, 0.34f }; ///< below the horizon by day
     glm::vec3 dayAmbient { 0.52f, 0.55f, 0.60f };
-    glm::vec3 nightAmbient { 0.06f, 0.07f, 0.11f };
+    glm::vec3 nightAmbient { 0.13f, 0.145f, 0.21f }; ///< moonlight and street light
     glm::vec3 sunColor { 1.0f, 0.96f, 0.88f };
     float sunIntensity = 1.0f;
-    glm::vec3 moonColor { 0.60f, 0.68f, 0.85f };
-    float moonIntensity = 0.25f;
-    float sunSize = 0.04f; ///< size of the light's disc in the sky
+    glm::vec3 moonColor { 0.70f, 0.76f, 0.90f };
+    float moonIntensity = 0.35f;
+    float sunSize = 0.04f; ///< angular diameter of the sun's disc, radians (the moon's is 0.8 of it)
+    float cloudSpeed = 0.004f; ///< drift of the cloud pattern, pattern tiles a second
 
     /// The directional light it drives; when unset, the Light of the child "Light", made (with
     /// soft shadows) when the child or its light is missing.
@@ -92,7 +100,8 @@ public:
 
 private:
     void FindLight();
-    void ApplyMaterial(float brightness, float haze);
+    /// `exposure`: the atmosphere's brightness as it shows; `cover`: the share of sky clouded.
+    void ApplyMaterial(float exposure, float haze, float cover);
 
     SkyLight lighting;
     float blend = 1.0f;
@@ -101,6 +110,10 @@ private:
     glm::vec4 ambientColor { 1.0f };
     glm::vec3 sunDirection { 0.0f, 1.0f, 0.0f };
     std::shared_ptr<Material> material;
+    glm::vec2 cloudDrift { 0.0f };
+    /// Worked out by UpdateCelestials for the material.
+    glm::vec3 skyZenith { 0.0f }, skyHorizon { 0.0f }, glowColor { 0.0f }, cloudColor { 0.0f };
+    float glowStrength = 0.0f;
 };
 
 } // namespace engine

@@ -142,11 +142,18 @@ TEST_F(SkyTest, IsTheScenesSkyWhileActive)
     ASSERT_NE(sky->SkyMaterial(), nullptr);
     EXPECT_EQ(RenderSettings::skybox(), sky->SkyMaterial());
     EXPECT_EQ(sky->SkyMaterial()->shader()->Name(), "Skybox/Procedural");
+    auto overhead = [&] {
+        return Luma(sky->SkyMaterial()->GetColor("_SkyTint")) * sky->SkyMaterial()->GetFloat("_Exposure");
+    };
     SetHour(12.0f);
-    float noon = sky->SkyMaterial()->GetFloat("_Exposure");
+    float noon = overhead();
+    EXPECT_EQ(sky->SkyMaterial()->GetFloat("_StarBrightness"), 0.0f);
+    EXPECT_EQ(sky->SkyMaterial()->GetColor("_MoonColor").a, 0.0f);
+    EXPECT_NE(sky->SkyMaterial()->GetTexture("_MainTex"), nullptr) << "the cloud pattern";
     SetHour(0.0f);
-    EXPECT_LT(sky->SkyMaterial()->GetFloat("_Exposure"), 0.5f * noon);
+    EXPECT_LT(overhead(), 0.2f * noon);
     EXPECT_GT(sky->SkyMaterial()->GetFloat("_StarBrightness"), 0.5f);
+    EXPECT_GT(sky->SkyMaterial()->GetColor("_MoonColor").a, 0.5f);
     sky->gameObject().SetActive(false);
     EXPECT_EQ(RenderSettings::skybox(), nullptr);
 }
