@@ -16,6 +16,7 @@ class MeshRenderer;
 class Rigidbody;
 class TrafficLane;
 class TrafficLight;
+class TrafficObstacles;
 
 enum class TrafficVehicleKind { Car, Van, Truck };
 
@@ -137,36 +138,19 @@ private:
         double exitOdometer = 0.0; ///< odometer when the tail leaves the junction
         bool confirmed = false;
     };
-    struct Obstacles;
-    struct Field;
+    // The parts it is made of: each works on its state for one job of the step.
+    friend class TrafficField;
+    friend class TrafficGiveWay;
+    friend class TrafficGoRound;
+    friend class TrafficWayAhead;
 
     void Drive(TrafficLane& current, float dt);
     void PlanRoute(TrafficLane& current, float coverage);
     TrafficLane* ChooseNext(TrafficLane& from) const;
-    void ScanVehicles(TrafficLane& current, float lookahead, Obstacles& found) const;
-    void ScanMerge(const TrafficLane& from, const TrafficLane& into, float end, Obstacles& found) const;
-    void ScanStops(TrafficLane& current, float lookahead, Obstacles& found);
-    void ScanPlayer(Obstacles& found) const;
-    void SamplePath();
-    void ScanTraffic(Obstacles& found) const;
-    void ScanTrailerSweep(Obstacles& found) const;
-    void ScanPlayerBoxes(Obstacles& found);
-    void UpdateGoRound(const Obstacles& found);
-    bool SideClear(float shift, float from, float to) const;
-    /// Whether another lane lies `shift` metres to its left all the way from `from` to `to`.
-    bool LaneBeside(float shift, float from, float to) const;
-    Box PathBox(size_t i) const;
-    /// The point of its way `metres` ahead of its front.
-    glm::vec2 PathPointAt(float metres) const;
-    /// The ground its front sweeps from `from` to `to` metres ahead, as wide as its way.
-    Box SweptBox(float from, float to) const;
-    void BoxesAt(float coordinate, float shift, std::vector<Box>& out) const;
-    float RoomToMove(float metres) const;
-    bool MayPass(TrafficLight& light, int32_t stopIndex, float gap, float lineCoordinate, const Obstacles& found);
-    bool RoomBeyond(float farSide, const Obstacles& found) const;
+    void ScanVehicles(TrafficLane& current, float lookahead, TrafficObstacles& found) const;
+    void ScanStops(TrafficLane& current, float lookahead, TrafficObstacles& found);
+    void ScanPlayer(TrafficObstacles& found) const;
     void Advance(float metres);
-    void UpdateHolds();
-    void ReleaseHolds();
     glm::vec3 RoutePoint(float coordinate) const;
     void Place(bool teleport);
     void Paint();
