@@ -724,6 +724,13 @@ bool QueryMeets(const btBroadphaseProxy* proxy, uint32_t mask, TriggerQuery trig
     return false;
 }
 
+/// The collider a ray or a sweep hit: the child of a body's compound shape, or the lone collider.
+NativeCollider* HitCollider(const btCollisionObject* object, const btCollisionWorld::LocalShapeInfo* shape)
+{
+    const int child = shape ? shape->m_triangleIndex : -1;
+    return NativeBody::OfObject(object) ? NativeCollider::At(object, child) : NativeCollider::OfObject(object);
+}
+
 class RayCallback final : public btCollisionWorld::RayResultCallback {
 public:
     RayCallback(uint32_t mask, TriggerQuery triggers)
@@ -737,9 +744,7 @@ public:
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
     {
         const btCollisionObject* object = result.m_collisionObject;
-        int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
-        NativeCollider* collider
-            = NativeBody::OfObject(object) ? NativeCollider::At(object, child) : NativeCollider::OfObject(object);
+        NativeCollider* collider = HitCollider(object, result.m_localShapeInfo);
         // Children of one body may sit on layers the mask leaves out.
         if (!collider || (collider->LayerBit() & mask) == 0) return m_closestHitFraction;
         m_closestHitFraction = result.m_hitFraction;
@@ -769,9 +774,7 @@ public:
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override
     {
         const btCollisionObject* object = result.m_hitCollisionObject;
-        int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
-        NativeCollider* collider
-            = NativeBody::OfObject(object) ? NativeCollider::At(object, child) : NativeCollider::OfObject(object);
+        NativeCollider* collider = HitCollider(object, result.m_localShapeInfo);
         // Children of one body may sit on layers the mask leaves out, or be triggers.
         if (!collider || (collider->LayerBit() & mask) == 0) return m_closestHitFraction;
         if (collider->trigger && triggers == TriggerQuery::Ignore) return m_closestHitFraction;
