@@ -26,6 +26,12 @@ std::optional<RaycastHit> Physics::Raycast(
     return PhysicsWorld::Instance().Raycast(origin, direction, maxDistance, layerMask, triggers);
 }
 
+std::optional<RaycastHit> Physics::RaycastPast(const IgnoredBodies& ignored, const glm::vec3& origin,
+    const glm::vec3& direction, float maxDistance, uint32_t layerMask, TriggerQuery triggers)
+{
+    return PhysicsWorld::Instance().Raycast(origin, direction, maxDistance, layerMask, triggers, ignored);
+}
+
 std::optional<RaycastHit> Physics::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
     float maxDistance, uint32_t layerMask, TriggerQuery triggers)
 {

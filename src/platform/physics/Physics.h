@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -13,6 +14,10 @@
 namespace engine {
 
 class Collider;
+class Rigidbody;
+
+/// Bodies a ray passes through; null entries stand for none.
+using IgnoredBodies = std::array<const Rigidbody*, 2>;
 
 /// The game's questions to the physics world, and its global settings.
 class Physics {
@@ -37,6 +42,10 @@ public:
     static std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction,
         float maxDistance = std::numeric_limits<float>::infinity(), uint32_t layerMask = kDefaultRaycastLayers,
         TriggerQuery triggers = TriggerQuery::Collide);
+    /// The same, passing through the colliders of `ignored` (a vehicle's wheels looking past
+    /// its own body and the trailer it pulls); null entries ignore nothing.
+    static std::optional<RaycastHit> RaycastPast(const IgnoredBodies& ignored, const glm::vec3& origin,
+        const glm::vec3& direction, float maxDistance, uint32_t layerMask, TriggerQuery triggers);
     /// The nearest collider a ball of `radius` metres meets when swept from `origin` along
     /// `direction` for up to `maxDistance` metres, or nothing. `distance` is how far the ball's
     /// centre travelled before touching; `point` is the touching point. Colliders the ball

@@ -733,13 +733,22 @@ NativeCollider* HitCollider(const btCollisionObject* object, const btCollisionWo
 
 class RayCallback final : public btCollisionWorld::RayResultCallback {
 public:
-    RayCallback(uint32_t mask, TriggerQuery triggers)
+    RayCallback(uint32_t mask, TriggerQuery triggers, const IgnoredBodies& ignored)
         : mask(mask)
         , triggers(triggers)
+        , ignored(ignored)
     {
     }
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return QueryMeets(proxy, mask, triggers); }
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        if (ignored[0] || ignored[1]) {
+            auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (const NativeBody* body = NativeBody::OfObject(object))
+                if (&body->component == ignored[0] || &body->component == ignored[1]) return false;
+        }
+        return QueryMeets(proxy, mask, triggers);
+    }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
     {
@@ -757,6 +766,7 @@ public:
 
     uint32_t mask;
     TriggerQuery triggers;
+    IgnoredBodies ignored;
     NativeCollider* hit = nullptr;
     btVector3 normal { 0, 0, 0 };
 };
@@ -808,8 +818,8 @@ Rigidbody* BodyOf(const NativeCollider& collider) { return collider.body ? &coll
 
 } // namespace
 
-std::optional<RaycastHit> PhysicsWorld::Raycast(
-    const glm::vec3& origin, const glm::vec3& direction, float maxDistance, uint32_t layerMask, TriggerQuery triggers)
+std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+    uint32_t layerMask, TriggerQuery triggers, const IgnoredBodies& ignored)
 {
     float length = glm::length(direction);
     if (!(length > 0.0f) || !(maxDistance > 0.0f) || !Finite(origin)) return std::nullopt;
@@ -818,7 +828,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(
     glm::vec3 unit = direction / length;
     btVector3 from = BulletMath::ToBt(origin);
     btVector3 to = BulletMath::ToBt(origin + unit * reach);
-    RayCallback callback(layerMask, triggers);
+    RayCallback callback(layerMask, triggers, ignored);
     dynamics->rayTest(from, to, callback);
     if (!callback.hit) return std::nullopt;
     RaycastHit hit;

@@ -9,6 +9,7 @@
 
 #include "platform/physics/CollisionMatrix.h"
 #include "platform/physics/ContactTracker.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/ReportDispatcher.h"
@@ -87,7 +88,7 @@ public:
     static Rigidbody* FindOwnerBody(const Collider& collider);
 
     std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-        uint32_t layerMask, TriggerQuery triggers);
+        uint32_t layerMask, TriggerQuery triggers, const IgnoredBodies& ignored = {});
     std::vector<Collider*> OverlapSphere(
         const glm::vec3& center, float radius, uint32_t layerMask, TriggerQuery triggers);
     std::optional<RaycastHit> SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,

@@ -14,7 +14,6 @@ namespace engine {
 
 namespace {
 
-constexpr int kMaxRecasts = 4; // rays that meet the vehicle itself go on past it this often
 constexpr float kAirDensity = 1.2f; // kg/m³
 constexpr float kBumpStopStiffness = 0.2f; // share of the overshoot a bump stop takes back per substep
 constexpr float kAnchorStiffness = 0.2f; // share of a held wheel's drift taken back per substep
@@ -78,20 +77,12 @@ void WheelSet::CastRays(Rigidbody& chassis)
         float reach = settings.suspension.restLength + 2.0f * radius;
         glm::vec3 origin = mount + up * radius;
         glm::vec3 down = -up;
-        std::optional<RaycastHit> hit;
-        float travelled = 0.0f;
-        for (int cast = 0; cast <= kMaxRecasts && travelled < reach; ++cast) {
-            hit = Physics::Raycast(
-                origin + down * travelled, down, reach - travelled, controls.layerMask, TriggerQuery::Ignore);
-            if (!hit) break;
-            bool own = hit->body && (hit->body == &chassis || hit->body == ignored.get());
-            if (!own) break;
-            travelled += hit->distance + 0.01f;
-            hit.reset();
-        }
+        // The ray starts inside the vehicle's own body: it looks past it, and past the trailer.
+        std::optional<RaycastHit> hit = Physics::RaycastPast(
+            { &chassis, ignored.get() }, origin, down, reach, controls.layerMask, TriggerQuery::Ignore);
         wheel->isGrounded = false;
         if (!hit) continue;
-        float distance = travelled + hit->distance;
+        float distance = hit->distance;
         float hang = distance - 2.0f * radius; // mount to wheel centre
         float compression = settings.suspension.restLength - hang;
         if (compression <= 0.0f) continue;

@@ -182,6 +182,30 @@ TEST_F(PhysicsTest, QueriesSeeTransformsMovedSinceTheLastStep)
     EXPECT_THAT(Physics::OverlapSphere({ 5, 0, 50 }, 0.1f), testing::SizeIs(1));
 }
 
+// A wheel's ray starts inside its own vehicle: it passes the bodies it is told to, and only them.
+TEST_F(PhysicsTest, ARayPassesTheBodiesItIsToldToPass)
+{
+    const glm::vec3 insideTheCrate { 20.25f, 0, 0 };
+    const uint32_t crateAndBeyond = LayerBits({ 10, 11, 12 });
+    engine::BoxCollider* wall = StaticBox("Wall", { 25, 0, 0 }, { 1, 1, 1 });
+    wall->gameObject().SetLayer(12);
+
+    auto met = Physics::RaycastPast({}, insideTheCrate, { 1, 0, 0 }, kFar, crateAndBeyond, TriggerQuery::Ignore);
+    ASSERT_TRUE(met.has_value());
+    EXPECT_EQ(met->body, crateBody) << "nothing passed: the crate's own child is met";
+
+    auto past = Physics::RaycastPast(
+        { crateBody, nullptr }, insideTheCrate, { 1, 0, 0 }, kFar, crateAndBeyond, TriggerQuery::Ignore);
+    ASSERT_TRUE(past.has_value());
+    EXPECT_EQ(past->collider->gameObject().Name(), "Wall");
+    EXPECT_NEAR(past->distance, 25.0f - 0.5f - insideTheCrate.x, 1e-3f);
+
+    auto back = Physics::RaycastPast(
+        { nullptr, crateBody }, { 23, 0, 0 }, { -1, 0, 0 }, kFar, LayerBits({ 9, 10, 11 }), TriggerQuery::Ignore);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->collider->gameObject().Name(), "Mid") << "either place in the pair passes";
+}
+
 TEST_F(PhysicsTest, TheLayerMatrixIsSymmetricAndResets)
 {
     EXPECT_FALSE(Physics::GetIgnoreLayerCollision(8, 16));
