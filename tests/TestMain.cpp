@@ -5,6 +5,8 @@
 
 #include "platform/context/Context.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "support/SuiteContext.h"
 
 namespace {
 
@@ -16,6 +18,7 @@ public:
     {
         context = std::make_unique<engine::Context>();
         context->MakeCurrent();
+        engine::Random::Seed(testing_support::kTestSeed);
         // Tests that expect a log line capture it; the rest of the chatter only hides failures.
         engine::Log::SetStderrLevel(engine::LogLevel::Error);
     }
@@ -40,6 +43,7 @@ int main(int argc, char** argv)
         if (std::string_view(argv[i]).starts_with("--gtest_internal_run_death_test")) {
             deathTestContext = std::make_unique<engine::Context>();
             deathTestContext->MakeCurrent();
+            engine::Random::Seed(testing_support::kTestSeed);
         }
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new FreshContextPerTest);

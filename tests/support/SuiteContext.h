@@ -3,8 +3,13 @@
 #include <memory>
 
 #include "platform/context/Context.h"
+#include "platform/core/Random.h"
 
 namespace testing_support {
+
+/// Every test's random source starts here, so that a test repeats exactly (traffic, job offers,
+/// weather); a clock-seeded run could meet a different traffic every time.
+inline constexpr uint64_t kTestSeed = 7;
 
 /// An engine context shared by the tests of one suite, for suites that build something slow
 /// (the whole world, say) once: make it in SetUpTestSuite, enter it in each test's SetUp.
@@ -21,7 +26,9 @@ public:
     /// the test ends.
     void Enter() const
     {
-        if (context) context->MakeCurrent();
+        if (!context) return;
+        context->MakeCurrent();
+        engine::Random::Seed(kTestSeed);
     }
     /// Destroys the suite's context with everything in it.
     void Close()
