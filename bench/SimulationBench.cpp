@@ -31,6 +31,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "TemporaryFolder.h"
 #include "data/Prefs.h"
 #include "platform/app/Application.h"
 #include "platform/context/Context.h"
@@ -67,20 +68,21 @@ double Seconds(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double>(to - from).count();
 }
 
-/// A fresh temporary data folder, removed afterwards.
-struct TemporaryFolder {
-    std::filesystem::path path;
-    TemporaryFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "longhaul-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path = pattern;
+using bench::TemporaryFolder;
+
+/// Steps `application` once per benchmark iteration, each step timed by hand; adds the seconds
+/// to `total` and the steps to `frames`.
+void TimeFrames(benchmark::State& state, engine::Application& application, double& total, int& frames)
+{
+    for (auto _ : state) {
+        auto start = Clock::now();
+        application.Step();
+        double seconds = Seconds(start, Clock::now());
+        state.SetIterationTime(seconds);
+        total += seconds;
+        ++frames;
     }
-    ~TemporaryFolder()
-    {
-        std::error_code ignored;
-        if (!path.empty()) std::filesystem::remove_all(path, ignored);
-    }
-};
+}
 
 engine::AppOptions HeadlessOptions(const std::string& scene, const std::filesystem::path& dataDir)
 {
@@ -145,14 +147,7 @@ void RunFrames(
         if (!application) return;
         for (int frame = 0; frame < 3600; ++frame)
             application->Step();
-        for (auto _ : state) {
-            auto start = Clock::now();
-            application->Step();
-            double seconds = Seconds(start, Clock::now());
-            state.SetIterationTime(seconds);
-            total += seconds;
-            ++frames;
-        }
+        TimeFrames(state, *application, total, frames);
     }
     double ms = 1000.0 * total / frames;
     state.counters["ms"] = ms;
@@ -204,14 +199,7 @@ void BM_TrafficWorldFrame(benchmark::State& state)
             made[i]->gameObject().SetActive(false);
         for (int frame = 0; frame < 3600; ++frame)
             application->Step();
-        for (auto _ : state) {
-            auto start = Clock::now();
-            application->Step();
-            double seconds = Seconds(start, Clock::now());
-            state.SetIterationTime(seconds);
-            total += seconds;
-            ++frames;
-        }
+        TimeFrames(state, *application, total, frames);
         vehicles = spawner->CountAround();
     }
     double ms = 1000.0 * total / frames;

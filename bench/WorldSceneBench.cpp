@@ -21,6 +21,7 @@
 
 #include <epoxy/gl.h>
 
+#include "TemporaryFolder.h"
 #include "checks/world/WorldViews.h"
 #include "data/Custom.h"
 #include "platform/app/AppOptions.h"
@@ -52,20 +53,7 @@ std::string WorldScene()
     return std::filesystem::exists(engine::Paths::Asset("scenes/Main.json")) ? "Main" : "WorldDrive";
 }
 
-/// A fresh temporary folder, removed afterwards; empty when it could not be made.
-struct TemporaryFolder {
-    std::filesystem::path path;
-    TemporaryFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "longhaul-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path = pattern;
-    }
-    ~TemporaryFolder()
-    {
-        std::error_code ignored;
-        if (!path.empty()) std::filesystem::remove_all(path, ignored);
-    }
-};
+using bench::TemporaryFolder;
 
 /// Saved state in a fresh temporary folder for the scene's components, removed afterwards.
 struct TemporaryStores {

@@ -290,27 +290,23 @@ TEST_F(VehicleCameraControllerTest, OrbitZoomStaysWithinItsLimits)
     engine::Input::InjectTouch(1, engine::TouchPhase::Began, a);
     engine::Input::InjectTouch(2, engine::TouchPhase::Began, b);
     Frame();
-    for (int i = 0; i < 40; ++i) { // fingers pinched together: further away
-        a += glm::vec2(5, 0);
-        b -= glm::vec2(5, 0);
-        engine::Time::BeginFrame(kStep);
-        engine::Input::BeginFrame(kStep);
-        engine::Input::InjectTouch(1, engine::TouchPhase::Moved, a);
-        engine::Input::InjectTouch(2, engine::TouchPhase::Moved, b);
-        scene->LateFrame();
-        EXPECT_LE(orbit->distance, 50.0f);
-    }
+    // Each frame both fingers move `step` pixels toward each other (negative: apart).
+    auto pinch = [&](int frames, float step) {
+        for (int i = 0; i < frames; ++i) {
+            a += glm::vec2(step, 0);
+            b -= glm::vec2(step, 0);
+            engine::Time::BeginFrame(kStep);
+            engine::Input::BeginFrame(kStep);
+            engine::Input::InjectTouch(1, engine::TouchPhase::Moved, a);
+            engine::Input::InjectTouch(2, engine::TouchPhase::Moved, b);
+            scene->LateFrame();
+            EXPECT_LE(orbit->distance, 50.0f);
+            EXPECT_GE(orbit->distance, 5.0f);
+        }
+    };
+    pinch(40, 5.0f); // fingers pinched together: further away
     EXPECT_FLOAT_EQ(orbit->distance, 50.0f);
-    for (int i = 0; i < 80; ++i) { // spread: closer
-        a -= glm::vec2(5, 0);
-        b += glm::vec2(5, 0);
-        engine::Time::BeginFrame(kStep);
-        engine::Input::BeginFrame(kStep);
-        engine::Input::InjectTouch(1, engine::TouchPhase::Moved, a);
-        engine::Input::InjectTouch(2, engine::TouchPhase::Moved, b);
-        scene->LateFrame();
-        EXPECT_GE(orbit->distance, 5.0f);
-    }
+    pinch(80, -5.0f); // spread: closer
     EXPECT_FLOAT_EQ(orbit->distance, 5.0f);
 }
 
