@@ -399,6 +399,14 @@ void Init::OnAppPause(bool /*paused*/) { SaveGame(); }
 void Init::OnAppQuit() { SaveGame(); }
 
 // ---------------------------------------------------------------------------------------------
+// The engine-start sequence
+
+void Init::SetStartAnim() { }
+void Init::StartEngine() { }
+engine::Routine Init::StartAnim(float /*wait*/, engine::GameObject* /*item*/) { co_return; }
+engine::Routine Init::ShakeMotor() { co_return; }
+
+// ---------------------------------------------------------------------------------------------
 // Controls
 
 // Control actions, wired from code until scene documents can bind a control to

@@ -109,6 +109,17 @@ public:
     /// when there is no waiting trailer or no truck.
     bool ConnectTrailer();
 
+    // The engine-start sequence.
+    /// The start shot: the camera in front of the cab looking back at it, the dashboard hidden,
+    /// the start-engine button shown.
+    void SetStartAnim();
+    /// Reveals the dashboard piece by piece and shakes the cab ("StartEngine" button).
+    void StartEngine();
+    /// After `wait` seconds, plays `item`'s reveal animation.
+    engine::Routine StartAnim(float wait, engine::GameObject* item);
+    /// The cab's shake as the engine fires; sets isEngineStarted at its end.
+    engine::Routine ShakeMotor();
+
     // The route, through `route`.
     void SetNavigation(bool instantiate, bool setActive) { route.SetNavigation(instantiate, setActive); }
     void FinishJob() { route.FinishJob(); }
