@@ -534,6 +534,8 @@ void DashboardButtons::ShowAssistance(Assistance service)
     if (payButton) {
         payButton->onClick.Clear();
         payButton->onClick.Add(*this, [this, fuel, cost] {
+            // One payment per dialog: a second tap as it closes must not charge again.
+            if (openAssistance == Assistance::None) return;
             if (fuel)
                 GasService(false, cost);
             else
