@@ -609,11 +609,13 @@ void DashboardButtons::OnFixedStep()
         CancelCC(false);
         return;
     }
-    if (controller->speed < kCruiseDropSpeed || controller->throttleInput > 0.05f) {
+    if (controller->speed < kCruiseDropSpeed) {
         CancelCC(true);
         return;
     }
-    if (float* input = CruiseInput()) controller->throttleInput = *input;
+    // W held over it speeds the truck up for as long as it is held, as in a real cab; on a
+    // keyboard the throttle is held down while the K key is pressed, so it must not cancel.
+    if (float* input = CruiseInput()) controller->throttleInput = std::max(controller->throttleInput, *input);
 }
 
 void DashboardButtons::OnFrame()

@@ -53,13 +53,12 @@ IconPainter Camera()
 IconPainter Wiper()
 {
     IconPainter p(kSize, kSize);
-    glm::vec2 pivot(64, 18);
-    p.Ring(pivot, 104, 92, kWhite);
-    p.CutRoundedRect({ -10, -10 }, { 138, 18 }, 0);
-    p.Line(pivot, { 26, 96 }, 9, kWhite);
-    p.Circle(pivot, 11, kWhite);
-    for (glm::vec2 drop : { glm::vec2(78, 70), glm::vec2(96, 50), glm::vec2(70, 44) })
-        p.Circle(drop, 6, kWhite);
+    const glm::vec2 screen[] = { { 12, 26 }, { 116, 26 }, { 102, 102 }, { 26, 102 } };
+    for (int i = 0; i < 4; ++i)
+        p.Line(screen[i], screen[(i + 1) % 4], 9, kWhite);
+    glm::vec2 pivot(64, 34);
+    p.Line(pivot, { 34, 86 }, 8, kWhite);
+    p.Circle(pivot, 8, kWhite);
     return p;
 }
 

@@ -398,6 +398,15 @@ TEST_F(DashboardButtonsGame, CruiseControlEngagesOnlyAbove60AndLetsGoOnBrakingOr
     EXPECT_FALSE(truck->isCCOn);
     EXPECT_TRUE(Near(ColourAt("UI/Controls/CC/CC"), kCancelRed));
 
+    // The W key over cruise control speeds the truck up without ending it.
+    Speed(80.0f);
+    dash->OnClick("CC");
+    ASSERT_TRUE(truck->isCCOn);
+    Frame(SDLK_w);
+    EXPECT_TRUE(truck->isCCOn) << "the throttle held down as K is pressed";
+    EXPECT_GE(truck->throttleInput, 80.0f / truck->maxspeed - 1e-4f);
+    Run(0.1f);
+
     // CancelCC without warning does nothing while cruise control is off.
     Run(0.6f);
     dash->CancelCC(false);
