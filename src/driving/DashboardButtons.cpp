@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include <SDL2/SDL_keycode.h>
@@ -14,6 +15,7 @@
 #include "platform/app/Application.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
+#include "platform/core/Paths.h"
 #include "platform/input/Input.h"
 #include "platform/render/Light.h"
 #include "platform/scene/GameObject.h"
@@ -504,7 +506,7 @@ void DashboardButtons::Quit()
 {
     if (Init* init = Init::Of(*gameObject().GetScene())) init->SaveGame();
     engine::Time::SetScale(1.0f);
-    if (engine::SceneManager::BuildIndexOf("Welcome") >= 0) {
+    if (std::filesystem::exists(engine::Paths::Asset("scenes/Welcome.json"))) {
         engine::SceneManager::Load("Welcome");
         return;
     }

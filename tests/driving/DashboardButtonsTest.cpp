@@ -755,10 +755,31 @@ TEST_F(DashboardButtonsGame, EveryIconIsDrawnAndEveryButtonIsBound)
         ASSERT_EQ(button->onClick.bindings.list.size(), 1u);
         EXPECT_TRUE(button->onClick.bindings.list[0].target || button->onClick.bindings.list[0].deferred);
     }
-    for (GameObject* image : { Find("UI/DashBoard/Headlights Button/Off"), Find("UI/DashBoard/Wiper Button/Icon"),
-             Find("UI/Controls/CC/CC"), Find("UI/Pause/Icon"), Find("UI/Controls/Gear/GearR") }) {
-        ASSERT_NE(image, nullptr);
-        EXPECT_TRUE(image->Get<engine::Image>()->sprite) << image->Name() << " shows plain colour";
+    // Icons of objects that start hidden are drawn when they first show.
+    Find("UI/Controls/Gear/GearR")->SetActive(true);
+    Find("UI/Controls/ManualGear")->SetActive(true);
+    const struct {
+        const char* path;
+        const char* icon;
+    } icons[] = {
+        { "UI/DashBoard/Headlights Button/Off", game::DashboardIcons::kLowBeam },
+        { "UI/DashBoard/Change Camera Button/Icon", game::DashboardIcons::kCamera },
+        { "UI/DashBoard/Wiper Button/Icon", game::DashboardIcons::kWiper },
+        { "UI/DashBoard/StartStop Button/Icon", game::DashboardIcons::kPower },
+        { "UI/DashBoard/Left Indicator Button/Icon", game::DashboardIcons::kIndicatorLeft },
+        { "UI/DashBoard/Hazard Button/Icon", game::DashboardIcons::kHazard },
+        { "UI/DashBoard/Right Indicator Button/Icon", game::DashboardIcons::kIndicatorRight },
+        { "UI/Controls/CC/CC", game::DashboardIcons::kCruise },
+        { "UI/Controls/Gear/GearR", game::DashboardIcons::kChevronDown },
+        { "UI/Controls/ManualGear/Up/Icon", game::DashboardIcons::kChevronUp },
+        { "UI/Pause/Icon", game::DashboardIcons::kPause },
+    };
+    for (const auto& expected : icons) {
+        GameObject* object = Find(expected.path);
+        ASSERT_NE(object, nullptr) << expected.path;
+        const engine::SpriteHandle& sprite = object->Get<engine::Image>()->sprite;
+        ASSERT_TRUE(sprite) << expected.path << " shows plain colour";
+        EXPECT_EQ(sprite->name(), expected.icon) << expected.path;
     }
 }
 
