@@ -172,6 +172,8 @@ void DashboardButtons::SetButtons()
     GameObject* cameraObject = ObjectAt("Truck/Camera");
     cameras = cameraObject ? cameraObject->Get<VehicleCameraController>() : nullptr;
     ShowCameraMode(Prefs::Camera);
+    GameObject* power = ObjectAt("UI/DashBoard/StartStop Button/Icon");
+    powerIcon = power ? power->Get<engine::Image>() : nullptr;
 
     if (engine::TruckController* controller = Truck()) {
         seenLowBeam = controller->lowBeamHeadLightsOn;
@@ -656,6 +658,7 @@ void DashboardButtons::FollowTruck()
     if (!controller) return;
     // The truck's I key asks here before it starts a stranded engine.
     controller->startLocked = isWreckOrFuelOut;
+    Colour(powerIcon.get(), controller->engineRunning ? kActiveGreen : kIdleWhite);
     // The truck's own keys (headlights, gears) change it behind the dashboard's back.
     if (controller->lowBeamHeadLightsOn != seenLowBeam || controller->highBeamHeadLightsOn != seenHighBeam)
         ShowBeams(true);

@@ -127,6 +127,7 @@ private:
     int seenDirection = 1;
     bool hornHeld = false;
     engine::ObjRef<VehicleCameraController> cameras;
+    engine::ObjRef<engine::Image> powerIcon; ///< the start/stop button's icon, green while the engine runs
     int seenCameraMode = -1;
     Assistance openAssistance = Assistance::None;
 };

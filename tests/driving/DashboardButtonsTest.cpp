@@ -712,10 +712,13 @@ TEST_F(DashboardButtonsGame, AStrandedEngineStaysOffUntilTheServiceRestartsIt)
     Run(0.1f);
     EXPECT_FALSE(truck->engineStarting || truck->engineRunning) << "the I key cannot start it either";
 
+    EXPECT_TRUE(Near(ColourAt("UI/DashBoard/StartStop Button/Icon"), kIdleWhite));
+
     dash->GasService(false, 0);
     EXPECT_FALSE(dash->isWreckOrFuelOut);
     Run(2.1f);
     EXPECT_TRUE(truck->engineRunning);
+    EXPECT_TRUE(Near(ColourAt("UI/DashBoard/StartStop Button/Icon"), kActiveGreen)) << "the button shows it runs";
 
     // A running engine may always be stopped, and started again once it is free.
     dash->isWreckOrFuelOut = true;
