@@ -22,6 +22,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/store/PlainStore.h"
 #include "platform/store/Stores.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/UiRect.h"
 #include "platform/vehicle/TruckController.h"
 #include "platform/vehicle/VehicleSettings.h"
@@ -159,6 +160,8 @@ TEST_F(StartSequence, TheShotLooksAtTheCabFromInFrontThroughALongLensWithTheDash
         = glm::normalize(Truck()->Find("Chassis/Head")->transform().position() - Camera()->transform().position());
     EXPECT_GT(glm::dot(Camera()->transform().forward(), toHead), 0.9999f) << "looks at the cab";
     EXPECT_TRUE(Active("UI/StartEngine000/Button"));
+    for (const char* art : { "UI/StartEngine000/Button/Ring", "UI/StartEngine000/Button/Icon" })
+        EXPECT_TRUE(Find(art)->Get<engine::Image>()->sprite) << art << " has its drawn icon";
     ASSERT_NE(Driving(), nullptr);
     EXPECT_FALSE(Driving()->enabled()) << "the driving camera waits for the hand-over";
 
