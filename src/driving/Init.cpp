@@ -511,7 +511,8 @@ void Init::SetStartAnim()
 
     ForEachStartItem([](GameObject& object, const StartItem* item, float) {
         const bool below = item && item->hidden == StartItem::Hidden::Below;
-        // The item's own entrance if it has one; otherwise one fitted to how it waits.
+        // The item's own entrance if it has one (a slide then starts from where the item
+        // waits); otherwise one fitted to how it waits.
         auto* reveal = object.Get<engine::RevealAnimation>();
         if (!reveal) {
             reveal = object.Add<engine::RevealAnimation>();

@@ -219,6 +219,7 @@ TEST_F(StartSequence, ThePressRunsTheEngineShakesTheCabAndBringsTheDashboardInBy
     float shookBy = 0.0f;
     float startedAt = -1.0f, runningAt = -1.0f;
     glm::quat headAtStart {};
+    float fastest = 0.0f;
     for (float elapsed = kStep; elapsed < 3.2f; elapsed += kStep) {
         Frame();
         for (size_t i = 0; i < std::size(kReveals); ++i) {
@@ -234,6 +235,7 @@ TEST_F(StartSequence, ThePressRunsTheEngineShakesTheCabAndBringsTheDashboardInBy
             headAtStart = head->transform().localRotation();
         }
         if (Controller()->engineRunning && runningAt < 0.0f) runningAt = elapsed;
+        fastest = std::max(fastest, std::abs(Controller()->speed));
     }
     for (size_t i = 0; i < std::size(kReveals); ++i) {
         const RevealCase& c = kReveals[i];
@@ -249,6 +251,7 @@ TEST_F(StartSequence, ThePressRunsTheEngineShakesTheCabAndBringsTheDashboardInBy
     EXPECT_LT(shookBy, 5.0f) << "degrees: a shake, not a spin";
     EXPECT_NEAR(startedAt, 1.0f, 0.06f);
     EXPECT_GT(std::abs(glm::dot(headAtStart, rest)), 0.99999f) << "the cab is put back as it was";
+    EXPECT_LT(fastest, 1.0f) << "km/h: the shake does not move the parked truck";
 }
 
 TEST_F(StartSequence, TheSwingEndsBehindTheTruckAndHandsOverWithTheWarningOnlyOnTheFirstDrive)
