@@ -103,6 +103,13 @@ const StartItem kStartItems[] = {
     { { "UI/DashBoard/BottomBg", nullptr }, StartItem::Hidden::Below, -350.0f, 1.3f },
     { { "UI/DashBoard/Change Camera Button", nullptr }, StartItem::Hidden::Small, 0.0f, 1.6f },
     { { "UI/DashBoard/Headlights Button", nullptr }, StartItem::Hidden::Small, 0.0f, 1.6f },
+    // The rest of the button rows: a start/stop button beside the big start would be a second
+    // way in, and the shot is meant to show the truck alone.
+    { { "UI/DashBoard/Wiper Button", nullptr }, StartItem::Hidden::Small, 0.0f, 1.6f },
+    { { "UI/DashBoard/StartStop Button", nullptr }, StartItem::Hidden::Small, 0.0f, 1.6f },
+    { { "UI/DashBoard/Left Indicator Button", nullptr }, StartItem::Hidden::Small, 0.0f, 1.6f },
+    { { "UI/DashBoard/Hazard Button", nullptr }, StartItem::Hidden::Small, 0.0f, 1.6f },
+    { { "UI/DashBoard/Right Indicator Button", nullptr }, StartItem::Hidden::Small, 0.0f, 1.6f },
     { { "UI/Tow Button", nullptr }, StartItem::Hidden::Small, 0.0f, 1.6f },
     { { "UI/DashBoard/Fuel", nullptr }, StartItem::Hidden::Small, 0.0f, 1.6f },
     { { "UI/DashBoard/TruckDamage", "UI/DashBoard/RPM/TruckDamage" }, StartItem::Hidden::Small, 0.0f, 1.6f },
