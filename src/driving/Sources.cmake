@@ -10,6 +10,7 @@ target_sources(game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PauseMenu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PointerArrow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RouteGuidance.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StartEngineButton.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SteeringWheel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TrailerCoupling.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Vdx_DashboardInputs.cpp
