@@ -462,8 +462,14 @@ void DashboardButtons::Gear()
 
 void DashboardButtons::StartEngine()
 {
-    if (engine::TruckController* controller = Truck()) controller->KillOrStartEngine();
-    if (Init* init = Init::Of(*gameObject().GetScene())) init->StartEngine();
+    // The start shot's button starts a stopped engine; an engine the I key already started
+    // during the shot keeps running.
+    if (Init* init = Init::Of(*gameObject().GetScene())) {
+        init->OnClick("StartEngine");
+        return;
+    }
+    if (engine::TruckController* controller = Truck())
+        if (!controller->engineRunning && !controller->engineStarting) controller->KillOrStartEngine();
 }
 
 void DashboardButtons::StartStop()

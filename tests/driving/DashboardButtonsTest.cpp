@@ -194,7 +194,7 @@ TEST_F(DashboardButtonsGame, EveryButtonNameActsAndOtherNamesDoNothing)
         { "Gear", [](DashboardButtonsGame& t) { return t.dash->gearReverse; } },
         { "StartStop", [](DashboardButtonsGame& t) { return !t.truck->engineRunning; } },
         { "Wiper", [](DashboardButtonsGame& t) { return t.dash->wipers == 1; } },
-        { "Camera", [](DashboardButtonsGame& t) { return Prefs::Camera != 1; } },
+        { "Camera", [](DashboardButtonsGame&) { return Prefs::Camera != 1; } },
         { "FuelRunOut", [](DashboardButtonsGame& t) { return t.Find("UI/RepairGas")->activeSelf(); } },
         { "Wreck", [](DashboardButtonsGame& t) { return t.TextAt("UI/RepairGas/Bg/Text").ends_with(" repair"); } },
     };
@@ -454,7 +454,9 @@ TEST_F(DashboardButtonsGame, CruiseControlChecksItsThrottleEveryLongWait)
     Run(2.8f);
     EXPECT_FLOAT_EQ(CruiseInput(), 0.2f) << "no check before longWait";
     Run(0.4f);
-    if (truck->isCCOn) EXPECT_FLOAT_EQ(CruiseInput(), engaged);
+    if (truck->isCCOn) {
+        EXPECT_FLOAT_EQ(CruiseInput(), engaged);
+    }
     engine::VehicleSettings::Get().controllerType = engine::ControllerType::Keyboard;
 }
 
