@@ -86,9 +86,9 @@ constexpr const char* kWarningShownKey = "IeWrn";
 
 // The start shot: a long lens in front of the cab, drifting to one of its front corners and
 // opening up as it comes closer. A lens opened to 100° beside the cab bent the yard and the sky
-// round the truck; 50° keeps the whole cab in the picture without that.
+// round the truck; the driving view's 60° keeps the whole cab in the picture without that.
 constexpr float kStartShotFov = 20.0f;
-constexpr float kDriftFov = 50.0f;
+constexpr float kDriftFov = 60.0f;
 constexpr float kDrivingFov = 60.0f;
 constexpr glm::vec3 kStartShotOffset { 1.0f, 3.0f, -13.0f };
 constexpr float kDriftDistance = -4.5f;

@@ -194,7 +194,7 @@ TEST_F(StartSequence, TheShotLooksAtTheCabFromInFrontThroughALongLensWithTheDash
     }
     EXPECT_LT(widestStep, 2.0f) << "degrees in one frame: the long lens must not jump wide";
     EXPECT_GT(Fov(), 40.0f);
-    EXPECT_LE(Fov(), 50.0f) << "the lens opens no wider than the whole cab needs";
+    EXPECT_LE(Fov(), 60.0f) << "the lens opens no wider than the driving view";
     EXPECT_LT(
         glm::distance(Camera()->transform().position(), init->animateTo), glm::distance(expected, init->animateTo));
     EXPECT_FALSE(Controller()->engineRunning);
