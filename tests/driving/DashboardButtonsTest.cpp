@@ -39,8 +39,7 @@
 #include "platform/vehicle/TruckController.h"
 #include "platform/vehicle/VehicleSettings.h"
 #include "support/DrivingFrame.h"
-#include "support/SuiteContext.h"
-#include "support/TempDir.h"
+#include "support/MainSceneTest.h"
 #include "world/VehicleCameraController.h"
 
 namespace {
@@ -49,53 +48,25 @@ using engine::GameObject;
 using game::DashboardButtons;
 using game::Prefs;
 
-constexpr float kStep = 0.02f;
+constexpr float kStep = testing_support::MainSceneTest::kStep;
 const glm::vec4 kActiveGreen(102 / 255.0f, 1.0f, 41 / 255.0f, 200 / 255.0f);
 const glm::vec4 kIdleWhite(1.0f, 1.0f, 1.0f, 200 / 255.0f);
 const glm::vec4 kCancelRed(1.0f, 0.0f, 0.0f, 200 / 255.0f);
 
 bool Near(const glm::vec4& a, const glm::vec4& b) { return glm::all(glm::lessThan(glm::abs(a - b), glm::vec4(1e-3f))); }
 
-class DashboardButtonsGame : public ::testing::Test {
+class DashboardButtonsGame : public testing_support::MainSceneTest {
 public:
-    static void SetUpTestSuite()
-    {
-        suite.Open();
-        (void)engine::Layers::LoadConfig(engine::Paths::Asset("config/layers.json"));
-    }
-    static void TearDownTestSuite() { suite.Close(); }
-
-    void SetUp() override
-    {
-        suite.Enter();
-        engine::VehicleSettings::Reset();
-        engine::Screen::Reset();
-        engine::Time::SetScale(1.0f);
-        ASSERT_TRUE(engine::Stores::Open(data.Path()));
-    }
-    void TearDown() override
-    {
-        engine::SceneManager::UnloadAll();
-        scene = nullptr;
-        testing_support::DrivingState::ExpectNothingOutlivedTheScene();
-        engine::Stores::Close();
-        engine::Time::SetScale(1.0f);
-    }
-
     /// Builds "Main" and runs a few frames; the engine is left as `running` says.
     bool Load(bool running = false)
     {
-        auto loaded = engine::SceneManager::LoadNow("Main");
-        EXPECT_TRUE(loaded) << (loaded ? "" : loaded.error());
-        if (!loaded) return false;
-        scene = *loaded;
+        if (!LoadScene()) return false;
         dash = DashboardButtons::Of(*scene);
         EXPECT_NE(dash, nullptr) << "no DashboardButtons on UI/DashBoard";
         if (!dash) return false;
         Run(0.1f);
         // The camera views run once the start sequence hands over; the buttons need them now.
-        if (game::Init* init = game::Init::Of(*scene))
-            if (auto* cameras = init->vcc.get(); cameras && !cameras->enabled()) cameras->SetEnabled(true);
+        if (auto* cameras = init->vcc.get(); cameras && !cameras->enabled()) cameras->SetEnabled(true);
         truck = dash->carController.get();
         EXPECT_NE(truck, nullptr) << "the dashboard found no truck";
         if (!truck) return false;
@@ -112,18 +83,12 @@ public:
     }
 
     /// One frame with `held` down; it is let go after the frame.
-    void Frame(SDL_Keycode held = SDLK_UNKNOWN)
+    void Frame(SDL_Keycode held = SDLK_UNKNOWN) override
     {
-        testing_support::DrivingFrame(*scene, kStep, held);
+        MainSceneTest::Frame(held);
         if (held != SDLK_UNKNOWN) engine::Input::InjectKey(held, false);
     }
-    void Run(float seconds, SDL_Keycode held = SDLK_UNKNOWN)
-    {
-        for (int i = 0; i < static_cast<int>(seconds / kStep + 0.5f); ++i)
-            Frame(held);
-    }
 
-    GameObject* Find(const std::string& path) const { return scene->Find(path); }
     GameObject* TruckPart(const std::string& path) const { return truck->gameObject().Find(path); }
     bool Lit(const std::string& path) const
     {
@@ -168,9 +133,6 @@ public:
         return mobile ? mobile->ccInput : NAN;
     }
 
-    static inline testing_support::SuiteContext suite;
-    testing_support::TempDir data;
-    engine::Scene* scene = nullptr;
     DashboardButtons* dash = nullptr;
     engine::TruckController* truck = nullptr;
 };

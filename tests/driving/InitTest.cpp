@@ -1,7 +1,5 @@
-// The game scene "Main" headless, as the game starts it: the saved state is prepared through
-// Prefs in the test's own data folder, then the real scene is loaded and stepped at the
-// vehicles' 0.02 s with one physics step a frame. The templates and the world's documents are
-// read once for the whole suite (one engine context); each test builds its own scene.
+// The game scene "Main" headless, as the game starts it, with saved state of each test's own
+// (see MainSceneTest).
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +47,7 @@
 #include "platform/vehicle/TruckTrailer.h"
 #include "platform/vehicle/VehicleSettings.h"
 #include "support/DrivingFrame.h"
+#include "support/MainSceneTest.h"
 #include "support/ProgramRun.h"
 #include "support/StartTheDrive.h"
 #include "support/SuiteContext.h"
@@ -60,78 +59,26 @@ using engine::GameObject;
 using game::Init;
 using game::Prefs;
 
-constexpr float kStep = 0.02f;
+constexpr float kStep = testing_support::MainSceneTest::kStep;
 const glm::quat kIdentity(1.0f, 0.0f, 0.0f, 0.0f);
 
-/// The Main scene with saved state of the test's own.
-class MainGame : public ::testing::Test {
+/// The Main scene with saved state of the test's own; the engine start is pressed right after
+/// the scene's first frame, as the player does first.
+class MainGame : public testing_support::MainSceneTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        suite.Open();
-        (void)engine::Layers::LoadConfig(engine::Paths::Asset("config/layers.json"));
-    }
-    static void TearDownTestSuite() { suite.Close(); }
-
-    void SetUp() override
-    {
-        suite.Enter();
-        engine::VehicleSettings::Reset();
-        engine::Screen::Reset();
-        ASSERT_TRUE(engine::Stores::Open(data.Path()));
-    }
-    void TearDown() override
-    {
-        Unload();
-        testing_support::DrivingState::ExpectNothingOutlivedTheScene();
-        engine::Stores::Close();
-    }
-
     /// Builds the scene from the saved state as it stands; false (and a failure) when it fails.
-    /// Its first frame sets up the start shot and the engine start is pressed right after it,
-    /// as the player does first.
     bool Load()
     {
         startPressed = false;
-        auto loaded = engine::SceneManager::LoadNow("Main");
-        EXPECT_TRUE(loaded) << (loaded ? "" : loaded.error());
-        if (!loaded) return false;
-        scene = *loaded;
-        init = Init::Of(*scene);
-        EXPECT_NE(init, nullptr) << "no Init on the main camera";
-        return init != nullptr;
+        return LoadScene();
     }
-    void Unload()
+    void Frame(SDL_Keycode held = SDLK_UNKNOWN) override
     {
-        engine::SceneManager::UnloadAll();
-        scene = nullptr;
-        init = nullptr;
-    }
-    /// The application's quit: the quit reports (Init saves), then the scene goes.
-    void Quit()
-    {
-        scene->SendAppQuit();
-        Unload();
-    }
-
-    void Frame(SDL_Keycode held = SDLK_UNKNOWN)
-    {
-        testing_support::DrivingFrame(*scene, kStep, held);
+        MainSceneTest::Frame(held);
         if (!startPressed) startPressed = testing_support::PressEngineStart(*scene);
-    }
-    void Run(float seconds, SDL_Keycode held = SDLK_UNKNOWN)
-    {
-        for (int i = 0; i < static_cast<int>(seconds / kStep + 0.5f); ++i)
-            Frame(held);
     }
 
     GameObject* Truck() const { return init->truck.get(); }
-    GameObject* Find(const std::string& path) const { return scene->Find(path); }
-    bool Active(const std::string& path) const
-    {
-        GameObject* object = Find(path);
-        return object && object->activeInHierarchy();
-    }
     /// The live children (not on their way out) of `object`.
     static size_t LiveChildren(const GameObject& object)
     {
@@ -235,10 +182,6 @@ protected:
         return trailer;
     }
 
-    static inline testing_support::SuiteContext suite;
-    testing_support::TempDir data;
-    engine::Scene* scene = nullptr;
-    Init* init = nullptr;
     bool startPressed = false;
 };
 

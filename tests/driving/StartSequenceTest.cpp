@@ -27,9 +27,8 @@
 #include "platform/vehicle/TruckController.h"
 #include "platform/vehicle/VehicleSettings.h"
 #include "support/DrivingFrame.h"
+#include "support/MainSceneTest.h"
 #include "support/StartTheDrive.h"
-#include "support/SuiteContext.h"
-#include "support/TempDir.h"
 #include "world/CameraMouseOrbit.h"
 #include "world/VehicleCameraController.h"
 
@@ -39,81 +38,25 @@ using engine::GameObject;
 using game::Init;
 using game::Prefs;
 
-constexpr float kStep = 0.02f;
+constexpr float kStep = testing_support::MainSceneTest::kStep;
 
-class StartSequence : public ::testing::Test {
+class StartSequence : public testing_support::MainSceneTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        suite.Open();
-        (void)engine::Layers::LoadConfig(engine::Paths::Asset("config/layers.json"));
-    }
-    static void TearDownTestSuite() { suite.Close(); }
-
     void SetUp() override
     {
-        suite.Enter();
-        engine::VehicleSettings::Reset();
-        engine::Screen::Reset();
-        ASSERT_TRUE(engine::Stores::Open(data.Path()));
+        MainSceneTest::SetUp();
         Prefs::FirstRun = false; // no tutorial over the shot
-    }
-    void TearDown() override
-    {
-        Unload();
-        testing_support::DrivingState::ExpectNothingOutlivedTheScene();
-        engine::Stores::Close();
     }
 
     /// The scene at its start shot: built, and its first frame run (the start step sets the
     /// shot up; the load settle timer holds the camera still for a few more frames).
     bool Load()
     {
-        auto loaded = engine::SceneManager::LoadNow("Main");
-        EXPECT_TRUE(loaded) << (loaded ? "" : loaded.error());
-        if (!loaded) return false;
-        scene = *loaded;
-        init = Init::Of(*scene);
-        EXPECT_NE(init, nullptr);
-        if (!init) return false;
+        if (!LoadScene()) return false;
         Frame();
         return true;
     }
-    void Unload()
-    {
-        engine::SceneManager::UnloadAll();
-        scene = nullptr;
-        init = nullptr;
-    }
-    void Quit()
-    {
-        scene->SendAppQuit();
-        Unload();
-    }
-    void Frame() { testing_support::DrivingFrame(*scene, kStep); }
-    void Run(float seconds)
-    {
-        for (int i = 0; i < static_cast<int>(seconds / kStep + 0.5f); ++i)
-            Frame();
-    }
-    /// Frames until `done` holds, at most `limit` seconds; the seconds it took (or limit + 1).
-    template <class Done> float RunUntil(Done&& done, float limit)
-    {
-        float elapsed = 0.0f;
-        while (!done()) {
-            if (elapsed > limit) return limit + 1.0f;
-            Frame();
-            elapsed += kStep;
-        }
-        return elapsed;
-    }
 
-    GameObject* Find(const std::string& path) const { return scene->Find(path); }
-    bool Active(const std::string& path) const
-    {
-        GameObject* object = Find(path);
-        return object && object->activeInHierarchy();
-    }
     GameObject* Camera() const { return scene->FindWithTag("MainCamera"); }
     float Fov() const { return Camera()->Get<engine::Camera>()->fieldOfView; }
     GameObject* Truck() const { return init->truck.get(); }
@@ -121,11 +64,6 @@ protected:
     game::VehicleCameraController* Driving() const { return init->vcc.get(); }
     glm::vec2 Place(const std::string& path) const { return Find(path)->Get<engine::UiRect>()->anchoredPosition(); }
     float Size(const std::string& path) const { return Find(path)->transform().localScale().x; }
-
-    static inline testing_support::SuiteContext suite;
-    testing_support::TempDir data;
-    engine::Scene* scene = nullptr;
-    Init* init = nullptr;
 };
 
 // How each dashboard item waits in the start shot and when the start press brings it in.
