@@ -2,6 +2,8 @@ target_sources(game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CabSounds.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConnectCollider.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DashboardButtons.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GaugeIcon.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GaugeIcons.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Horan.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Init.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NavigationPath.cpp
