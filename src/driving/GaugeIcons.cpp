@@ -116,11 +116,12 @@ void Tow()
 {
     // A tow hook on its cable: road assistance.
     engine::IconPainter p(128, 128);
-    p.Line({ 64, 120 }, { 64, 70 }, 9, kWhite);
-    p.Ring({ 64, 46 }, 28, 17, kWhite);
-    p.CutRoundedRect({ 74, 40 }, { 100, 74 }, 0);
-    p.Circle({ 82, 58 }, 6, kWhite);
-    p.RoundedRect({ 48, 68 }, { 80, 82 }, 4, kWhite);
+    p.Ring({ 52, 56 }, 30, 16, kWhite); // the bend, its lower half kept
+    p.CutRoundedRect({ 0, 56 }, { 128, 128 }, 0);
+    p.Polygon({ { 18, 54 }, { 40, 54 }, { 29, 78 } }, kWhite); // the barb
+    p.Line({ 75, 56 }, { 75, 84 }, 14, kWhite); // shank
+    p.Ring({ 75, 96 }, 13, 6, kWhite); // eye
+    p.Line({ 75, 109 }, { 75, 126 }, 6, kWhite); // cable
     Add("GaugeTow", p);
 }
 
