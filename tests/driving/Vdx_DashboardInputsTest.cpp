@@ -94,7 +94,7 @@ TEST(Vdx_DashboardInputs, TheClockReadsHoursAndMinutes)
 /// the engine near 1900 rpm), about 12 readouts a second at 60 frames a second.
 float HighwayRangeKm(const std::string& truck)
 {
-    auto document = engine::Templates::Load("Truck/" + truck);
+    GameObject* document = engine::Templates::Load("Truck/" + truck);
     auto* controller = document ? document->Get<engine::TruckController>() : nullptr;
     if (!controller) return NAN;
     engine::FuelConsumption::Parameters fuel { controller->fuelConsumptionSpeed,
@@ -108,11 +108,6 @@ float HighwayRangeKm(const std::string& truck)
 
 TEST(Vdx_DashboardInputs, AFullTankLastsTwoToThreeLongTripsAndTheBiggerTrucksBurnMore)
 {
-    struct Testing {
-        testing_support::SuiteContext context;
-        Testing() { context.Open(); }
-        ~Testing() { context.Close(); }
-    } scope;
     // The longest trips are about 8 km of road (700 KM on the job board) with the yards' streets.
     const char* byPower[] = { "Renault", "Daf", "Iveco", "Volvo", "Ford", "Mercedes", "Scania" };
     float previous = INFINITY;
@@ -532,7 +527,7 @@ TEST_F(DashboardReadouts, TheSameTruckKeepsItsLiveFuelAndAnotherShowsItsOwn)
     GameObject* parent = truck->gameObject().Parent();
     engine::Scene::Destroy(&truck->gameObject());
     scene->FlushDestroys();
-    auto daf = engine::Templates::Load("Truck/Daf");
+    GameObject* daf = engine::Templates::Load("Truck/Daf");
     ASSERT_NE(daf, nullptr);
     GameObject* copy = scene->Clone(*daf, parent);
     ASSERT_NE(copy, nullptr);
