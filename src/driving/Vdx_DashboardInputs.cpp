@@ -87,7 +87,7 @@ void Vdx_DashboardInputs::OnStart()
         _kmhStrings[i] = std::to_string(i);
     started = true;
     displaying = true;
-    display = StartRoutine(LateDisplay());
+    StartRoutine(LateDisplay());
     SetLabels();
 }
 
@@ -96,7 +96,7 @@ void Vdx_DashboardInputs::OnActivate()
     // Routines end with the object; a dashboard shown again reads out again.
     if (started && !displaying && enabled()) {
         displaying = true;
-        display = StartRoutine(LateDisplay());
+        StartRoutine(LateDisplay());
     }
 }
 

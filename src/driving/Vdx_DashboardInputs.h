@@ -94,7 +94,6 @@ private:
 
     engine::ObjRef<engine::GameObject> screenRpmNeedle; ///< the dashboard's own, turned in the cab view too
     engine::ObjRef<engine::TruckController> fuelTruck; ///< the truck whose fuel the gauge holds
-    engine::RoutineId display {};
     engine::RoutineId messageHide {};
     bool started = false;
     bool displaying = false;

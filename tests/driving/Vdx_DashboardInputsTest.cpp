@@ -402,6 +402,23 @@ TEST_F(DashboardReadouts, ReadoutsComeEveryFewFramesAndClockAndFuelEverySeventie
     EXPECT_EQ(board->x, paused);
 }
 
+TEST_F(DashboardReadouts, ADashboardHiddenAndShownAgainReadsOutAgain)
+{
+    ASSERT_TRUE(LoadRunning());
+    Find("UI/DashBoard")->SetActive(false);
+    const int hidden = board->x;
+    Run(0.5f);
+    EXPECT_EQ(board->x, hidden) << "nothing reads out while hidden";
+    Find("UI/DashBoard")->SetActive(true);
+    int readouts = 0;
+    for (int frame = 0; frame < 50; ++frame) {
+        int before = board->x;
+        Frame();
+        readouts += board->x != before ? 1 : 0;
+    }
+    EXPECT_GE(readouts, 11) << "a second after it is shown again";
+}
+
 TEST_F(DashboardReadouts, AStandingTruckWithItsEngineRunningBurnsNothing)
 {
     ASSERT_TRUE(LoadRunning());
@@ -534,6 +551,20 @@ TEST_F(DashboardReadouts, TheSameTruckKeepsItsLiveFuelAndAnotherShowsItsOwn)
     board->SetLabels();
     EXPECT_EQ(board->currentCarController.get(), copy->Get<engine::TruckController>());
     EXPECT_FLOAT_EQ(Gauge().fillAmount(), 0.7f);
+}
+
+TEST_F(DashboardReadouts, AHandedTruckIsAdoptedUnlessItIsACopy)
+{
+    ASSERT_TRUE(Load());
+    board->currentCarController = nullptr;
+    truck->gameObject().SetName("Renault(Clone)");
+    board->GetVehicle(truck);
+    EXPECT_EQ(board->currentCarController.get(), nullptr);
+    board->GetVehicle(nullptr);
+    EXPECT_EQ(board->currentCarController.get(), nullptr);
+    truck->gameObject().SetName("Renault");
+    board->GetVehicle(truck);
+    EXPECT_EQ(board->currentCarController.get(), truck);
 }
 
 TEST_F(DashboardReadouts, ARunawayTruckAsksForRoadAssistanceOnceWhenThereIsNone)
