@@ -112,19 +112,6 @@ void Clock()
     Add("GaugeClock", p);
 }
 
-void Tow()
-{
-    // A tow hook on its cable: road assistance.
-    engine::IconPainter p(128, 128);
-    p.Ring({ 52, 56 }, 30, 16, kWhite); // the bend, its lower half kept
-    p.CutRoundedRect({ 0, 56 }, { 128, 128 }, 0);
-    p.Polygon({ { 18, 54 }, { 40, 54 }, { 29, 78 } }, kWhite); // the barb
-    p.Line({ 75, 56 }, { 75, 84 }, 14, kWhite); // shank
-    p.Ring({ 75, 96 }, 13, 6, kWhite); // eye
-    p.Line({ 75, 109 }, { 75, 126 }, 6, kWhite); // cable
-    Add("GaugeTow", p);
-}
-
 void BubbleTail()
 {
     engine::IconPainter p(64, 32);
@@ -144,7 +131,6 @@ void GaugeIcons::Register()
     FuelPump();
     Truck();
     Clock();
-    Tow();
     BubbleTail();
 }
 

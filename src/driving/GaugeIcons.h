@@ -8,7 +8,7 @@ namespace game {
 ///   below the left (0 rpm) to 10 degrees below the right, a mark every 100 rpm, a long one every
 ///   500, the governed range from 2100 rpm in red; square, the needle's hub at its centre;
 /// - "GaugeNeedle": a needle pointing up, its hub 12 % up from the bottom;
-/// - "GaugeFuelPump", "GaugeTruck", "GaugeClock", "GaugeTow" (white, tinted by the image);
+/// - "GaugeFuelPump", "GaugeTruck", "GaugeClock" (white, tinted by the image);
 /// - "GaugeBubbleTail": the little triangle under a message bubble, pointing down.
 class GaugeIcons {
 public:

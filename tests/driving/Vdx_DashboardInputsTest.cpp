@@ -16,6 +16,7 @@
 #include "driving/Vdx_DashboardInputs.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
+#include "platform/input/Input.h"
 #include "platform/render/Light.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/GameObject.h"
@@ -34,6 +35,7 @@
 #include "platform/vehicle/TruckController.h"
 #include "platform/vehicle/VehicleSettings.h"
 #include "support/DrivingFrame.h"
+#include "support/StartTheDrive.h"
 #include "support/SuiteContext.h"
 #include "support/TempDir.h"
 
@@ -136,6 +138,7 @@ protected:
         engine::VehicleSettings::Reset();
         engine::Screen::Reset();
         engine::Time::SetScale(1.0f);
+        engine::Input::Reset(); // the suite's tests share one context: no key stays held into the next
         ASSERT_TRUE(engine::Stores::Open(data.Path()));
         Prefs::FirstRun = false; // no tutorial over the dashboard
     }
@@ -162,11 +165,12 @@ protected:
         EXPECT_NE(truck, nullptr) << "no truck";
         return board && truck;
     }
-    /// Loaded, with the engine running (the start sequence may leave it off).
+    /// Loaded and started as the player starts a drive (the start shot's button), the engine
+    /// running and the driving camera on.
     bool LoadRunning()
     {
         if (!Load()) return false;
-        Run(0.5f);
+        EXPECT_TRUE(testing_support::StartTheDrive(*scene, kStep));
         if (!truck->engineRunning && !truck->engineStarting) truck->KillOrStartEngine();
         Run(2.2f);
         EXPECT_TRUE(truck->engineRunning);
@@ -457,10 +461,12 @@ TEST_F(DashboardReadouts, AMinuteAtFullThrottleBurnsWhatTheTrucksFiguresSay)
 
 TEST_F(DashboardReadouts, LowFuelWarnsOnceForTenSecondsUntilTheTankIsFilled)
 {
-    Prefs::Fuel = 0.29f;
+    Prefs::Fuel = 0.31f;
     ASSERT_TRUE(LoadRunning());
-    EXPECT_FLOAT_EQ(Gauge().fillAmount(), 0.29f);
-    EXPECT_FALSE(Active("UI/DashBoard/Fuel/Message"));
+    UntilSlowUpdate();
+    EXPECT_FLOAT_EQ(Gauge().fillAmount(), 0.31f);
+    EXPECT_FALSE(Active("UI/DashBoard/Fuel/Message")) << "not below 0.3 yet";
+    Gauge().SetFillAmount(0.29f);
     UntilSlowUpdate();
     ASSERT_TRUE(Active("UI/DashBoard/Fuel/Message"));
     EXPECT_EQ(TextOf("UI/DashBoard/Fuel/Message/Image/Text"), "Low fuel!");
@@ -485,9 +491,12 @@ TEST_F(DashboardReadouts, LowFuelWarnsOnceForTenSecondsUntilTheTankIsFilled)
 
 TEST_F(DashboardReadouts, AnEmptyTankStopsTheEngineAndOffersRoadAssistance)
 {
-    Prefs::Fuel = 0.005f;
+    Prefs::Fuel = 0.02f;
     ASSERT_TRUE(LoadRunning());
+    UntilSlowUpdate();
+    EXPECT_TRUE(truck->engineRunning) << "0.02 is not empty yet";
     EXPECT_FALSE(Active("UI/DashBoard/Fuel/FuelRunOut"));
+    Gauge().SetFillAmount(0.009f);
     UntilSlowUpdate(SDLK_w);
     EXPECT_FALSE(truck->engineRunning);
     EXPECT_TRUE(board->isFuelRunOut);
@@ -510,11 +519,15 @@ TEST_F(DashboardReadouts, AnEmptyTankStopsTheEngineAndOffersRoadAssistance)
     Run(2.5f);
     EXPECT_FALSE(truck->engineRunning);
 
-    // Refilled (as road assistance does), it starts and keeps running, and the next empty
-    // tank stops it again.
-    Gauge().SetFillAmount(1.0f);
-    truck->KillOrStartEngine(true);
+    // Tapped, it opens the road-assistance dialog; the free refill (after an ad) fills the tank
+    // and starts the engine, which keeps running; the next empty tank stops it again.
+    assistance->onClick.Invoke();
+    Run(0.1f);
+    EXPECT_TRUE(Active("UI/RepairGas"));
+    buttons->GasService(true, 0);
     Run(2.5f);
+    EXPECT_FLOAT_EQ(Gauge().fillAmount(), 1.0f);
+    EXPECT_FALSE(Active("UI/DashBoard/Fuel/FuelRunOut"));
     EXPECT_TRUE(truck->engineRunning);
     UntilSlowUpdate();
     EXPECT_FALSE(board->isFuelRunOut);
@@ -523,6 +536,7 @@ TEST_F(DashboardReadouts, AnEmptyTankStopsTheEngineAndOffersRoadAssistance)
     UntilSlowUpdate();
     EXPECT_FALSE(truck->engineRunning);
     EXPECT_TRUE(board->isFuelRunOut);
+    EXPECT_TRUE(Active("UI/DashBoard/Fuel/FuelRunOut"));
 }
 
 TEST_F(DashboardReadouts, TheSameTruckKeepsItsLiveFuelAndAnotherShowsItsOwn)
