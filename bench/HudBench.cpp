@@ -21,6 +21,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/Stores.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/UiDrawList.h"
 #include "platform/ui/UiFrame.h"
 #include "platform/ui/UiMeshBuilder.h"
@@ -60,13 +61,21 @@ void BM_HudFrame(benchmark::State& state)
         state.SkipWithError("the Main scene did not start headless");
         return;
     }
-    // Past the start sequence: the dashboard and the controls are all on screen.
+    application.Step();
+    engine::Scene* main = nullptr;
+    for (engine::Scene* scene : engine::SceneManager::LiveScenes())
+        if (!main && scene->Find("UI/DashBoard")) main = scene;
+    if (!main) {
+        state.SkipWithError("Main has no dashboard");
+        return;
+    }
+    // The player presses the start shot's button; the dashboard comes in piece by piece, and
+    // after ten seconds everything is on screen.
+    if (engine::GameObject* start = main->Find("UI/StartEngine000/Button"))
+        if (auto* button = start->Get<engine::Button>(); button && start->activeInHierarchy()) button->onClick.Invoke();
     for (int frame = 0; frame < 600; ++frame)
         application.Step();
-    game::Vdx_DashboardInputs* board = nullptr;
-    for (engine::Scene* scene : engine::SceneManager::LiveScenes())
-        if (engine::GameObject* dashboard = scene->Find("UI/DashBoard"); dashboard && !board)
-            board = dashboard->Get<game::Vdx_DashboardInputs>();
+    auto* board = main->Find("UI/DashBoard")->Get<game::Vdx_DashboardInputs>();
     engine::TruckController* truck = board ? board->currentCarController.get() : nullptr;
     if (!truck) {
         state.SkipWithError("no dashboard readouts bound to a truck in Main");
