@@ -1,6 +1,7 @@
 #include "driving/DashboardIcon.h"
 
 #include "driving/DashboardIcons.h"
+#include "driving/GaugeIcons.h"
 #include "platform/core/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Reflector.h"
@@ -16,6 +17,7 @@ void DashboardIcon::Reflect(engine::Reflector& r) { r.Field("icon", icon); }
 void DashboardIcon::OnCreate()
 {
     DashboardIcons::Register();
+    GaugeIcons::Register();
     auto* image = gameObject().Get<engine::Image>();
     if (!image) {
         engine::Log::Warn("dashboard: icon '{}' on '{}' has no Image to show it", icon, gameObject().Name());

@@ -6,12 +6,12 @@
 
 namespace game {
 
-/// Gives the Image on its object one of the icons drawn in code (DashboardIcons), by name.
+/// Gives the Image on its object one of the icons drawn in code (DashboardIcons, GaugeIcons), by name.
 /// Those icons are made at run time, after the documents named their sprites, so the image
 /// takes its sprite here when it is created.
 class DashboardIcon : public engine::Component {
 public:
-    std::string icon; ///< a DashboardIcons name, or a built-in sprite
+    std::string icon; ///< a DashboardIcons or GaugeIcons name, or a built-in sprite
 
     void Reflect(engine::Reflector& r) override;
     void OnCreate() override;

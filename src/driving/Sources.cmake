@@ -4,6 +4,7 @@ target_sources(game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DashboardButtons.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DashboardIcon.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DashboardIcons.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GaugeIcons.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Horan.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Init.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NavigationPath.cpp
