@@ -81,7 +81,10 @@ private:
         Rigidbody* ground = nullptr; ///< the body under the wheel, valid for this substep only
     };
 
+    void PairAxles(Rigidbody& chassis);
     void MeasureBody(Rigidbody& chassis);
+    void AntiRollBars(Rigidbody& chassis, float dt);
+    static void Push(Rigidbody& chassis, const Contact& contact, float impulse);
     void CastRays(Rigidbody& chassis);
     void Springs(Rigidbody& chassis, float dt);
     void PrepareWheels(Rigidbody& chassis, const Drivetrain::WheelDrive& drive, float dt);
@@ -97,6 +100,8 @@ private:
     std::vector<float> drivenInertia;
     std::vector<size_t> drivenIndex;
     std::vector<glm::vec2> holdTotals;
+    /// The wheel across the axle from each wheel (its anti-roll partner), or -1.
+    std::vector<int> across;
     std::vector<ObjRef<WheelCollider>> wheels;
     std::vector<Contact> contacts;
     Drivetrain* drivetrain = nullptr;
