@@ -43,9 +43,9 @@ public:
     float UpRpm(float throttle) const;
     float DownRpm(float throttle) const;
 
-    /// The forward gear index to change to now, or none (always none while Holding). `outputRpm` is the gearbox output
-    /// shaft (from the driven wheels through the final drive; negative when rolling backwards),
-    /// `throttle` 0..1, `idleRpm` the engine's idle.
+    /// The forward gear index to change to now, or none (always none while Holding).
+    /// `outputRpm` is the gearbox output shaft (from the driven wheels through the final drive;
+    /// negative when rolling backwards), `throttle` 0..1, `idleRpm` the engine's idle.
     std::optional<int> Decide(const Gearbox& gearbox, float outputRpm, float throttle, float idleRpm) const;
 
     /// Counts time in the current gear; call every step with the step's length.

@@ -125,7 +125,7 @@ private:
     TruckSounds sounds;
     std::vector<ObjRef<WheelCollider>> wheels;
     float steer = 0.0f; ///< where the wheels are, -1..1
-    float wheelbase = 3.8f;
+    float wheelbase = 3.8f; ///< m, until measured from the wheels
     int shiftsHeard = 0;
     uint32_t layerMask = ~0u;
     bool keyboardBraking = false;

@@ -1,9 +1,9 @@
 // A player on the desktop takes a corner by holding A or D: the game's own tractor (the Renault)
 // solo and with the 40-t Overweight trailer on an open, flat square, brought to speed with W,
-// then full lock held for 3 s with W tapped to keep the speed up, then let go. The rig must turn
-// and stay on its wheels. Each case prints what it measured: the most the tractor and the
-// trailer leaned, how long a wheel was off the ground, the heading change and the radius of the
-// turn at its end.
+// then full lock held for 3 s with W tapped to keep the speed up, then let go; or weaving from
+// one side to the other. The rig must turn and stay on its wheels. Each case prints what it
+// measured: the most the tractor and the trailer leaned, how long a wheel was off the ground, the
+// heading change and the radius of the turn at its end.
 
 #include <algorithm>
 #include <cmath>
@@ -195,6 +195,38 @@ TEST_P(KeyboardCornering, FullLockHeldTurnsTheRigAndKeepsItOnItsWheels)
     EXPECT_LT(trailerLean, 8.0f) << "degrees the trailer leaned";
     EXPECT_LT(airborne, 0.1f) << "seconds a wheel was off the ground";
     EXPECT_LT(finalLean, 3.0f) << "degrees still leaning once the key was let go";
+}
+
+TEST_P(KeyboardCornering, SwervingFromSideToSideKeepsTheRigOnItsWheels)
+{
+    // A player weaving: one way, the other way for twice as long, and back, the speed kept up.
+    const CorneringCase c = GetParam();
+    PlaceRig(c.trailer, c.trailerMass);
+    ASSERT_FALSE(HasFatalFailure());
+    engine::Rigidbody* truckBody = controller->Body();
+    engine::Rigidbody* trailerBody = trailer ? trailer->Get<engine::Rigidbody>() : nullptr;
+    for (int i = 0; i < 50; ++i)
+        Frame(false, SDLK_UNKNOWN);
+    for (int i = 0; i < 120 / kStep && controller->speed < c.kmh; ++i)
+        Frame(true, SDLK_UNKNOWN);
+    ASSERT_GE(controller->speed, c.kmh) << "the rig never came up to speed";
+    const SDL_Keycode other = c.steer == SDLK_a ? SDLK_d : SDLK_a;
+    const struct {
+        SDL_Keycode key;
+        float seconds;
+    } swerves[] = { { c.steer, 1.5f }, { other, 3.0f }, { c.steer, 1.5f } };
+    float lean = 0.0f, airborne = 0.0f;
+    for (const auto& swerve : swerves) {
+        for (int i = 0; i < static_cast<int>(swerve.seconds / kStep + 0.5f); ++i) {
+            Frame(controller->speed < c.kmh, swerve.key);
+            lean = std::max({ lean, Lean(*truckBody), trailerBody ? Lean(*trailerBody) : 0.0f });
+            if (!AllGrounded(*truck) || (trailer && !AllGrounded(*trailer))) airborne += kStep;
+        }
+    }
+    std::printf("[ swerving ] %-12s at %2.0f km/h: leaned %5.1f deg, wheel off the ground %4.2f s\n", c.name, c.kmh,
+        lean, airborne);
+    EXPECT_LT(lean, 8.0f) << "degrees the tractor or the trailer leaned";
+    EXPECT_LT(airborne, 0.1f) << "seconds a wheel was off the ground";
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyboardCornering, KeyboardCornering, ::testing::ValuesIn(kCases),
