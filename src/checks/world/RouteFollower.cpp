@@ -263,11 +263,9 @@ void RouteFollower::OnInput()
     const float alpha = std::atan2(local.x, local.z);
     const float reach = std::max(glm::length(glm::vec2(local.x, local.z)), 1.0f);
     const float wheelDegrees = glm::degrees(std::atan(2.0f * wheelbase * std::sin(alpha) / reach));
-    // As the controller does: less lock is left at speed.
-    const float scale = controller->maxspeed > 0.0f
-        ? engine::Math::Lerp(1.0f, controller->highSpeedSteer, controller->speed / controller->maxspeed)
-        : 1.0f;
-    controller->steerInput = std::clamp(wheelDegrees / (maxSteerDegrees * std::max(scale, 0.05f)), -1.0f, 1.0f);
+    // The controller leaves less lock at speed: full input turns the wheels this far.
+    const float lock = std::max(controller->SteerLockAt(controller->speed, maxSteerDegrees), 0.5f);
+    controller->steerInput = std::clamp(wheelDegrees / lock, -1.0f, 1.0f);
 
     const float wanted = PlanSpeed(speed);
     targetKmh = wanted * 3.6f;

@@ -25,6 +25,7 @@ void AutoShiftSettings::Reflect(Reflector& r)
     r.Field("downRpmFull", downRpmFull);
     r.Field("margin", margin);
     r.Field("minTimeInGear", minTimeInGear);
+    r.Field("landingSettle", landingSettle);
 }
 
 tl::expected<void, std::string> AutoShiftSettings::Check() const
@@ -38,6 +39,8 @@ tl::expected<void, std::string> AutoShiftSettings::Check() const
     if (!(margin >= 0.0f)) return tl::unexpected(fmt::format("margin must be 0 or more (is {})", margin));
     if (!(minTimeInGear >= 0.0f))
         return tl::unexpected(fmt::format("minTimeInGear must be 0 or more (is {})", minTimeInGear));
+    if (!(landingSettle >= 0.0f))
+        return tl::unexpected(fmt::format("landingSettle must be 0 or more (is {})", landingSettle));
     return {};
 }
 
@@ -55,7 +58,7 @@ float AutoShift::DownRpm(float throttle) const
 
 std::optional<int> AutoShift::Decide(const Gearbox& gearbox, float outputRpm, float throttle, float idleRpm) const
 {
-    if (gearbox.Changing() || gearbox.InReverse() || gearbox.TotalGears() == 0) return std::nullopt;
+    if (gearbox.Changing() || gearbox.InReverse() || gearbox.TotalGears() == 0 || Holding()) return std::nullopt;
     int gear = gearbox.CurrentGear();
     float output = std::max(outputRpm, 0.0f);
     auto rpmIn = [&](int g) { return output * gearbox.RatioOf(g); };

@@ -89,7 +89,7 @@ float Drivetrain::InputRpm(std::span<const float> drivenOmega) const
 }
 
 Drivetrain::WheelDrive Drivetrain::Begin(
-    float throttle, float retarderLever, std::span<const float> drivenOmega, float dt)
+    float throttle, float retarderLever, std::span<const float> drivenOmega, float dt, bool drivenOnGround)
 {
     WheelDrive out;
     ratio = 0.0f;
@@ -103,6 +103,7 @@ Drivetrain::WheelDrive Drivetrain::Begin(
     const float idle = settings.engine.idleRpm;
     const float finalDrive = settings.differential.finalDrive;
 
+    autoShift.NoteGround(drivenOnGround, dt);
     if (gearbox.Changing()) {
         shiftTimer -= dt;
         if (shiftTimer <= 0.0f) {

@@ -78,8 +78,10 @@ public:
 
     /// Starts a step of `dt` s: gear changes, clutch, and the engine's torque for `throttle`
     /// 0..1 and the retarder for `retarderLever` 0..1. `drivenOmega` are the driven wheels'
-    /// rad/s now.
-    WheelDrive Begin(float throttle, float retarderLever, std::span<const float> drivenOmega, float dt);
+    /// rad/s now; `drivenOnGround` false when any of them is off the ground (the automatic
+    /// gears then hold).
+    WheelDrive Begin(
+        float throttle, float retarderLever, std::span<const float> drivenOmega, float dt, bool drivenOnGround = true);
     /// One pass of a slipping clutch: engine and driven wheels (rad/s, changed in place;
     /// `inertia` their kg·m²) pulled towards one speed, within what the clutch passes this step.
     /// Does nothing while the clutch holds.

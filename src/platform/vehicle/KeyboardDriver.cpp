@@ -1,5 +1,7 @@
 #include "platform/vehicle/KeyboardDriver.h"
 
+#include <cmath>
+
 #include <SDL2/SDL_keycode.h>
 
 #include "platform/core/Math.h"
@@ -12,7 +14,12 @@ float KeyboardDriver::Ease(float value, bool held, float rise, float fall, float
     return held ? Math::MoveTowards(value, 1.0f, rise * dt) : Math::MoveTowards(value, 0.0f, fall * dt);
 }
 
-KeyboardDriver::Commands KeyboardDriver::Update(float dt)
+float KeyboardDriver::SteerRise(float speedKmh)
+{
+    return Math::Lerp(kSteerRise, kSteerRiseAtSpeed, std::abs(speedKmh) / kSteerEaseKmh);
+}
+
+KeyboardDriver::Commands KeyboardDriver::Update(float dt, float speedKmh)
 {
     bool gas = Input::GetKey(SDLK_w) || Input::GetKey(SDLK_UP);
     bool brake = Input::GetKey(SDLK_s) || Input::GetKey(SDLK_DOWN);
@@ -26,7 +33,7 @@ KeyboardDriver::Commands KeyboardDriver::Update(float dt)
     float aim = (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f);
     // Steering towards a held side, back to the middle faster when let go or turned across.
     bool returning = aim == 0.0f || aim * inputs.steer < 0.0f;
-    float rate = returning ? kSteerReturn : kSteerRise;
+    float rate = returning ? kSteerReturn : SteerRise(speedKmh);
     inputs.steer = Math::MoveTowards(inputs.steer, aim, rate * dt);
 
     if (Input::GetKeyDown(SDLK_p)) inputs.parkingBrake = !inputs.parkingBrake;

@@ -12,8 +12,12 @@ class KeyboardDriver {
 public:
     static constexpr float kPedalRise = 2.0f; ///< per second while held
     static constexpr float kPedalFall = 4.0f; ///< per second once released
-    static constexpr float kSteerRise = 1.5f;
-    static constexpr float kSteerReturn = 3.0f;
+    static constexpr float kSteerRise = 1.5f; ///< per second while held, at a standstill
+    /// per second while held from kSteerEaseKmh on: the wheel goes in gently at speed, so a
+    /// held key never flicks a heavy rig into a lean
+    static constexpr float kSteerRiseAtSpeed = 0.6f;
+    static constexpr float kSteerEaseKmh = 60.0f;
+    static constexpr float kSteerReturn = 3.0f; ///< per second back to the middle, at any speed
 
     /// Pedals and steering after the keys of this frame.
     struct Inputs {
@@ -33,8 +37,10 @@ public:
         bool toggleReverse = false;
     };
 
-    /// Reads the keys for a frame of `dt` seconds.
-    Commands Update(float dt);
+    /// Reads the keys for a frame of `dt` seconds with the truck at `speedKmh`.
+    Commands Update(float dt, float speedKmh = 0.0f);
+    /// Per second the steering follows a held key at `speedKmh`.
+    static float SteerRise(float speedKmh);
     const Inputs& Current() const { return inputs; }
     /// Pedals and steering back to rest, parking brake kept.
     void Release();

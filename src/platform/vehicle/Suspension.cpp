@@ -14,6 +14,7 @@ void SuspensionSettings::Reflect(Reflector& r)
     r.Field("travel", travel);
     r.Field("spring", spring);
     r.Field("damper", damper);
+    r.Field("antiRoll", antiRoll);
 }
 
 tl::expected<void, std::string> SuspensionSettings::Check() const
@@ -23,6 +24,7 @@ tl::expected<void, std::string> SuspensionSettings::Check() const
         return tl::unexpected(fmt::format("travel must be above 0 and at most restLength (is {})", travel));
     if (!(spring > 0.0f)) return tl::unexpected(fmt::format("spring must be above 0 (is {})", spring));
     if (!(damper >= 0.0f)) return tl::unexpected(fmt::format("damper must be 0 or more (is {})", damper));
+    if (!(antiRoll >= 0.0f)) return tl::unexpected(fmt::format("antiRoll must be 0 or more (is {})", antiRoll));
     return {};
 }
 

@@ -15,6 +15,10 @@ struct SuspensionSettings {
     float travel = 0.25f; ///< m the wheel can rise from there before the bump stop
     float spring = 350000.0f; ///< N/m
     float damper = 22000.0f; ///< N·s/m
+    /// N/m of anti-roll bar to the wheel across the axle: while both stand on the road it adds
+    /// antiRoll × (this compression − that one) to this wheel's spring and takes it from the
+    /// other's, so the body leans less in a bend. 0: no bar.
+    float antiRoll = 0.0f;
 
     void Reflect(Reflector& r);
     [[nodiscard]] tl::expected<void, std::string> Check() const;

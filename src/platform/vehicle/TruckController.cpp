@@ -24,6 +24,7 @@ namespace {
 
 constexpr float kReverseHold = 0.5f; // s the brake is held at a standstill before reverse goes in
 constexpr float kTurningRpm = 50.0f; // the engine sounds while the crank turns faster than this
+constexpr float kShortestWheelbase = 1.0f; // m, for wheels set so close that the measure means nothing
 
 } // namespace
 
@@ -60,7 +61,7 @@ void TruckController::Reflect(Reflector& r)
     r.Field("drivetrain", drivetrain);
     r.Field("traction", traction);
     r.Field("steerSpeed", steerSpeed);
-    r.Field("highSpeedSteer", highSpeedSteer);
+    r.Field("maxLateralAcceleration", maxLateralAcceleration);
     r.Field("dragArea", dragArea);
     r.Field("wheelsIgnoreLayers", wheelsIgnoreLayers);
     r.Field("brakeClip", brakeClip);
@@ -102,7 +103,37 @@ void TruckController::FindWheels()
     std::vector<WheelCollider*> found = gameObject().GetAllInChildren<WheelCollider>(true);
     for (WheelCollider* wheel : found)
         wheels.emplace_back(wheel);
+    MeasureWheelbase();
     if (Rigidbody* body = Body(); body && wheelSet.Bound()) wheelSet.Bind(*body, found, &train);
+}
+
+void TruckController::MeasureWheelbase()
+{
+    float steered = 0.0f, fixed = 0.0f;
+    int steeredCount = 0, fixedCount = 0;
+    for (const auto& ref : wheels) {
+        WheelCollider* wheel = ref.get();
+        if (!wheel) continue;
+        float z = transform().InverseTransformPoint(wheel->transform().position()).z;
+        if (wheel->settings.maxSteerAngle > 0.0f) {
+            steered += z;
+            ++steeredCount;
+        } else {
+            fixed += z;
+            ++fixedCount;
+        }
+    }
+    if (steeredCount > 0 && fixedCount > 0)
+        wheelbase = std::max(std::abs(steered / steeredCount - fixed / fixedCount), kShortestWheelbase);
+}
+
+float TruckController::SteerLockAt(float kmh, float fullLock) const
+{
+    float v = kmh / 3.6f;
+    if (!(maxLateralAcceleration > 0.0f) || v * v < 1e-3f) return fullLock;
+    // Lateral acceleration of the turn: v² / radius = v² tan δ / wheelbase.
+    float lock = std::atan(wheelbase * maxLateralAcceleration / (v * v)) * Math::kRad2Deg;
+    return std::min(lock, fullLock);
 }
 
 Rigidbody* TruckController::Body() const { return gameObject().Get<Rigidbody>(); }
@@ -165,10 +196,11 @@ void TruckController::Steer(float dt)
 {
     float target = Math::Clamp(canControl ? steerInput : 0.0f, -1.0f, 1.0f);
     steer = Math::MoveTowards(steer, target, steerSpeed * dt);
-    // Less lock at speed: full lock at 80 km/h would put a loaded rig on its side.
-    float scale = maxspeed > 0.0f ? Math::Lerp(1.0f, highSpeedSteer, speed / maxspeed) : 1.0f;
+    // Less lock at speed: full lock at 40 km/h would lay the truck on its side.
+    const float kmh = std::abs(wheelSet.ForwardSpeed()) * 3.6f;
     for (const auto& wheel : wheels)
-        if (WheelCollider* w = wheel.get()) w->steerAngle = steer * scale * w->Runtime().Settings().maxSteerAngle;
+        if (WheelCollider* w = wheel.get())
+            w->steerAngle = steer * SteerLockAt(kmh, w->Runtime().Settings().maxSteerAngle);
 }
 
 void TruckController::OnFixedStep()
@@ -197,7 +229,7 @@ void TruckController::OnFixedStep()
 
 void TruckController::ApplyKeyboard(float dt)
 {
-    KeyboardDriver::Commands commands = keyboard.Update(dt);
+    KeyboardDriver::Commands commands = keyboard.Update(dt, speed);
     const KeyboardDriver::Inputs& keys = keyboard.Current();
     // In automatic the brake pedal backs the truck up: held at a standstill it puts reverse in,
     // and in reverse the pedals swap.

@@ -67,7 +67,10 @@ public:
     DrivetrainSettings drivetrain;
     TractionControlSettings traction;
     float steerSpeed = 1.5f; ///< steering input per second the wheels follow at
-    float highSpeedSteer = 0.3f; ///< share of the full lock left at maxspeed (less in between)
+    /// m/s² of cornering full lock gives at speed: the lock narrows as the speed grows so that
+    /// the tightest turn stays within it (a loaded rig leans over long before its tyres slide).
+    /// Full lock is left up to about 17 km/h.
+    float maxLateralAcceleration = 3.5f;
     float dragArea = 4.5f; ///< m², drag coefficient × frontal area of the tractor
     /// Layers the wheels do not stand on, besides "Ignore Raycast".
     std::vector<std::string> wheelsIgnoreLayers { "Trigger", "UI" };
@@ -93,6 +96,13 @@ public:
     /// value that forward gear index (direction 1).
     void ChangingGear(int gear);
 
+    /// Degrees the steered wheels may turn to at `kmh`: their full lock (`fullLock`) at walking
+    /// pace, less at speed, so that the kinematic turn (Ackermann: tan δ = wheelbase / radius)
+    /// asks at most maxLateralAcceleration.
+    float SteerLockAt(float kmh, float fullLock) const;
+    /// m between the steered axle and the others, measured from the wheels.
+    float Wheelbase() const { return wheelbase; }
+
     Drivetrain& GetDrivetrain() { return train; }
     const Drivetrain& GetDrivetrain() const { return train; }
     WheelSet& Wheels() { return wheelSet; }
@@ -106,6 +116,7 @@ private:
     Routine StartSequence();
     void ApplyKeyboard(float dt);
     void Steer(float dt);
+    void MeasureWheelbase();
     void UpdateReadouts();
 
     Drivetrain train;
@@ -115,6 +126,7 @@ private:
     TruckSounds sounds;
     std::vector<ObjRef<WheelCollider>> wheels;
     float steer = 0.0f; ///< where the wheels are, -1..1
+    float wheelbase = 3.8f; ///< m, until measured from the wheels
     int shiftsHeard = 0;
     uint32_t layerMask = ~0u;
     bool keyboardBraking = false;

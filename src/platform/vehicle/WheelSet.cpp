@@ -34,9 +34,32 @@ void WheelSet::Bind(Rigidbody& newBody, const std::vector<WheelCollider*>& newWh
     for (WheelCollider* wheel : newWheels)
         wheels.emplace_back(wheel);
     contacts.assign(wheels.size(), Contact {});
+    PairAxles(newBody);
     drivetrain = newDrivetrain;
     if (!bound) PhysicsWorld::Instance().AddAction(*this);
     bound = true;
+}
+
+void WheelSet::PairAxles(Rigidbody& chassis)
+{
+    // Wheels on one axle: on opposite sides of the body, level with each other along it.
+    constexpr float kSameAxle = 0.3f; // m along the body
+    const Transform& frame = chassis.transform();
+    std::vector<glm::vec3> local(wheels.size(), glm::vec3(0.0f));
+    for (size_t i = 0; i < wheels.size(); ++i)
+        if (WheelCollider* wheel = wheels[i].get())
+            local[i] = frame.InverseTransformPoint(wheel->transform().position());
+    across.assign(wheels.size(), -1);
+    for (size_t i = 0; i < wheels.size(); ++i) {
+        float nearest = kSameAxle;
+        for (size_t j = 0; j < wheels.size(); ++j) {
+            float along = std::abs(local[i].z - local[j].z);
+            if (j != i && wheels[j] && local[i].x * local[j].x < 0.0f && along < nearest) {
+                nearest = along;
+                across[i] = static_cast<int>(j);
+            }
+        }
+    }
 }
 
 void WheelSet::Unbind()
@@ -113,14 +136,16 @@ void WheelSet::OnPhysicsSubstep(float dt)
     Drivetrain::WheelDrive drive;
     drivenOmega.clear();
     drivenIndex.clear();
+    bool drivenOnGround = true;
     for (size_t i = 0; i < wheels.size(); ++i) {
         WheelCollider* wheel = wheels[i].get();
         if (wheel && drivetrain && wheel->Runtime().Settings().driven) {
             drivenOmega.push_back(wheel->Runtime().AngularVelocity());
             drivenIndex.push_back(i);
+            drivenOnGround = drivenOnGround && contacts[i].grounded;
         }
     }
-    if (drivetrain) drive = drivetrain->Begin(controls.throttle, controls.retarder, drivenOmega, dt);
+    if (drivetrain) drive = drivetrain->Begin(controls.throttle, controls.retarder, drivenOmega, dt, drivenOnGround);
     PrepareWheels(*chassis, drive, dt);
     LateralGrip(*chassis, dt);
     Solve(*chassis, dt);
@@ -168,10 +193,40 @@ void WheelSet::Springs(Rigidbody& chassis, float dt)
         float room = spring.travel - wheel->compression;
         float allowed = room >= 0.0f ? room / dt : kBumpStopStiffness * room / dt;
         if (falling > allowed) impulse = std::max(impulse, pointMass * (falling - allowed));
-        chassis.AddForceAtPosition(contact.normal * impulse, contact.point, ForceMode::Impulse);
-        if (contact.ground)
-            contact.ground->AddForceAtPosition(-contact.normal * impulse, contact.point, ForceMode::Impulse);
+        Push(chassis, contact, impulse);
         contact.load = impulse / dt;
+    }
+    AntiRollBars(chassis, dt);
+}
+
+void WheelSet::Push(Rigidbody& chassis, const Contact& contact, float impulse)
+{
+    chassis.AddForceAtPosition(contact.normal * impulse, contact.point, ForceMode::Impulse);
+    if (contact.ground)
+        contact.ground->AddForceAtPosition(-contact.normal * impulse, contact.point, ForceMode::Impulse);
+}
+
+void WheelSet::AntiRollBars(Rigidbody& chassis, float dt)
+{
+    // A bar moves load from the wheel that rises less to the one that rises more, never more
+    // than the lighter one carries: it can lean the body back, not lift a wheel off the road.
+    for (size_t i = 0; i < wheels.size(); ++i) {
+        int j = across[i];
+        if (j < static_cast<int>(i)) continue; // each axle once (and none without a partner)
+        WheelCollider* a = wheels[i].get();
+        WheelCollider* b = wheels[j].get();
+        Contact& contactA = contacts[i];
+        Contact& contactB = contacts[j];
+        if (!a || !b || !contactA.grounded || !contactB.grounded) continue;
+        float stiffness
+            = 0.5f * (a->Runtime().Settings().suspension.antiRoll + b->Runtime().Settings().suspension.antiRoll);
+        if (stiffness <= 0.0f) continue;
+        float moved = stiffness * (a->compression - b->compression) * dt;
+        moved = Math::Clamp(moved, -contactA.load * dt, contactB.load * dt);
+        Push(chassis, contactA, moved);
+        Push(chassis, contactB, -moved);
+        contactA.load += moved / dt;
+        contactB.load -= moved / dt;
     }
 }
 

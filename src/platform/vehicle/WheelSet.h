@@ -18,8 +18,9 @@ class WheelCollider;
 /// on the chassis body). Per substep: each wheel casts a ray from one radius above its mount
 /// down past the bottom of the tyre at full extension, so a wheel whose mount dips below the
 /// road still finds it and no speed can carry it through; the spring and damper push
-/// implicitly; the tyre model sets the grip; then brakes, road and (for a truck) the clutch are
-/// solved in passes of bounded impulses. A braked wheel standing still is held at its contact
+/// implicitly, and an axle's anti-roll bar (the two wheels level with each other on either
+/// side) moves load from its less to its more compressed wheel; the tyre model sets the grip;
+/// then brakes, road and (for a truck) the clutch are solved in passes of bounded impulses. A braked wheel standing still is held at its contact
 /// point, so a parked vehicle does not creep on a slope.
 ///
 /// Owned by the vehicle component, which binds it while active and sets its controls before
@@ -81,7 +82,10 @@ private:
         Rigidbody* ground = nullptr; ///< the body under the wheel, valid for this substep only
     };
 
+    void PairAxles(Rigidbody& chassis);
     void MeasureBody(Rigidbody& chassis);
+    void AntiRollBars(Rigidbody& chassis, float dt);
+    static void Push(Rigidbody& chassis, const Contact& contact, float impulse);
     void CastRays(Rigidbody& chassis);
     void Springs(Rigidbody& chassis, float dt);
     void PrepareWheels(Rigidbody& chassis, const Drivetrain::WheelDrive& drive, float dt);
@@ -97,6 +101,8 @@ private:
     std::vector<float> drivenInertia;
     std::vector<size_t> drivenIndex;
     std::vector<glm::vec2> holdTotals;
+    /// The wheel across the axle from each wheel (its anti-roll partner), or -1.
+    std::vector<int> across;
     std::vector<ObjRef<WheelCollider>> wheels;
     std::vector<Contact> contacts;
     Drivetrain* drivetrain = nullptr;

@@ -335,7 +335,9 @@ protected:
             glm::vec2 right(forward.y, -forward.x);
             float alpha = std::atan2(glm::dot(toward, right), glm::dot(toward, forward));
             float wheelAngle = std::atan2(2.0f * 4.0f * std::sin(alpha), look);
-            controller->steerInput = std::clamp(glm::degrees(wheelAngle) / 35.0f, -1.0f, 1.0f);
+            // Full input turns the wheels as far as the lock left at this speed.
+            float lock = std::max(controller->SteerLockAt(controller->speed, 35.0f), 0.5f);
+            controller->steerInput = std::clamp(glm::degrees(wheelAngle) / lock, -1.0f, 1.0f);
 
             // The bends ahead by the way's turn over a window of kBendWindow metres (a kink at a
             // junction counts as the bend it is, not as a hairpin); braking for them at kBendBrake.
@@ -352,12 +354,16 @@ protected:
             }
             // Whatever stands or drives on the way ahead: room to brake down to its speed.
             const Box& own = rig.front().Now();
+            // As wide as the rig's widest part: a low-loader is wider than its tractor.
+            float halfWidth = 0.0f;
+            for (const Part& part : rig)
+                halfWidth = std::max(halfWidth, part.Now().halfWidth);
             for (size_t k = 0; k < probes.size(); ++k) {
                 float s = own.halfLength + static_cast<float>(k);
                 probes[k] = { route.PointAt(along + s),
-                    Unit(route.PointAt(along + s + 1.0f) - route.PointAt(along + s)), 0.5f, own.halfWidth + 0.3f };
+                    Unit(route.PointAt(along + s + 1.0f) - route.PointAt(along + s)), 0.5f, halfWidth + 0.3f };
             }
-            probes[0] = { own.centre + forward * own.halfLength, forward, 0.5f, own.halfWidth + 0.3f };
+            probes[0] = { own.centre + forward * own.halfLength, forward, 0.5f, halfWidth + 0.3f };
             for (const engine::TrafficCar* car : engine::TrafficCar::Active()) {
                 if (glm::distance(Flat(car->Position()), own.centre) > 90.0f) continue;
                 for (const Box& theirs : BoxesOf(*car)) {

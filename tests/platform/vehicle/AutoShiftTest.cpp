@@ -97,11 +97,49 @@ TEST(AutoShift, NoChangeIsUndoneAtTheSameSpeedAndThrottle)
     }
 }
 
+TEST(AutoShift, HoldsTheGearWhileADrivenWheelIsOffTheGroundAndForAMomentAfter)
+{
+    // A wheel in the air spins up freely (a truck on its side at full throttle) or stops dead
+    // under the brake: either way its speed says nothing about the truck's.
+    struct Case {
+        const char* what;
+        float engineRpm; // in gear 3, from the driven wheels' speed
+        float offGround; // s a driven wheel was off the ground
+        float backOnGround; // s since all of them stood on it again
+        std::optional<int> expected;
+    };
+    const Case cases[] = {
+        // what                                   rpm      off   back  expected
+        { "spinning in the air", 2100.0f, 1.0f, 0.0f, std::nullopt },
+        { "stopped in the air", 0.0f, 1.0f, 0.0f, std::nullopt },
+        { "just landed, still spinning", 2100.0f, 1.0f, 0.2f, std::nullopt },
+        { "settled on the road", 2100.0f, 1.0f, 0.6f, 4 },
+        { "settled and slow", 0.0f, 1.0f, 0.6f, 0 },
+        { "never left the road", 2100.0f, 0.0f, 2.0f, 4 },
+    };
+    constexpr float kStep = 0.01f;
+    for (const Case& c : cases) {
+        Gearbox gearbox;
+        gearbox.Select(3);
+        AutoShift shift;
+        shift.Advance(10.0f);
+        for (float t = 0.0f; t < c.offGround; t += kStep)
+            shift.NoteGround(false, kStep);
+        for (float t = 0.0f; t < c.backOnGround; t += kStep)
+            shift.NoteGround(true, kStep);
+        EXPECT_EQ(shift.Holding(), !c.expected) << c.what;
+        EXPECT_EQ(shift.Decide(gearbox, c.engineRpm / gearbox.RatioOf(3), 1.0f, kIdle), c.expected) << c.what;
+    }
+}
+
 TEST(AutoShift, CheckRefusesOverlappingThresholds)
 {
     engine::AutoShiftSettings settings;
     EXPECT_TRUE(settings.Check());
     settings.upRpmLight = 900.0f;
+    EXPECT_FALSE(settings.Check());
+    settings = {};
+    settings.landingSettle = -1.0f;
     EXPECT_FALSE(settings.Check());
 }
 

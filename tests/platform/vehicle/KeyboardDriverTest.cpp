@@ -78,6 +78,40 @@ TEST_F(KeyboardDriver, PedalsAndSteeringFollowTheKeys)
     }
 }
 
+TEST_F(KeyboardDriver, SteeringGoesInGentlyAtSpeedAndComesBackBrisklyAtAny)
+{
+    struct Case {
+        float kmh;
+        float afterHalfASecond; // D held from the middle
+        float afterLettingGo; // then 0.2 s let go
+    };
+    const Case cases[] = {
+        // km/h  held 0.5 s  let go 0.2 s
+        { 0.0f, 0.75f, 0.15f }, { 30.0f, 0.525f, 0.0f }, { 60.0f, 0.3f, 0.0f }, { 90.0f, 0.3f, 0.0f },
+        { -20.0f, 0.6f, 0.0f }, // backing up: the speed counts the same
+    };
+    constexpr float kTick = 0.01f;
+    for (const Case& c : cases) {
+        driver = Driver {};
+        Input::BeginFrame(kTick);
+        Input::InjectKey(SDLK_d, true);
+        for (int i = 0; i < 50; ++i) {
+            if (i > 0) Input::BeginFrame(kTick);
+            driver.Update(kTick, c.kmh);
+        }
+        EXPECT_NEAR(driver.Current().steer, c.afterHalfASecond, 1e-3f) << c.kmh << " km/h";
+        Input::BeginFrame(kTick);
+        Input::InjectKey(SDLK_d, false);
+        for (int i = 0; i < 20; ++i) {
+            if (i > 0) Input::BeginFrame(kTick);
+            driver.Update(kTick, c.kmh);
+        }
+        EXPECT_NEAR(driver.Current().steer, c.afterLettingGo, 1e-3f) << c.kmh << " km/h";
+    }
+    EXPECT_FLOAT_EQ(Driver::SteerRise(0.0f), Driver::kSteerRise);
+    EXPECT_FLOAT_EQ(Driver::SteerRise(200.0f), Driver::kSteerRiseAtSpeed);
+}
+
 TEST_F(KeyboardDriver, PressesGiveOneCommandEach)
 {
     EXPECT_TRUE(Hold(SDLK_i, 10).startStop);

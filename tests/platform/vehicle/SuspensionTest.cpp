@@ -90,6 +90,11 @@ TEST(Suspension, CheckNamesTheBadValue)
     settings = {};
     settings.spring = 0.0f;
     EXPECT_FALSE(settings.Check());
+    settings = {};
+    settings.antiRoll = -1.0f;
+    checked = settings.Check();
+    ASSERT_FALSE(checked);
+    EXPECT_NE(checked.error().find("antiRoll"), std::string::npos);
 }
 
 } // namespace

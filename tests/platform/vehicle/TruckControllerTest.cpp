@@ -234,8 +234,9 @@ TEST_P(RigManoeuvres, KingpinStaysOnTheFifthWheel)
             float progress = Math::Clamp01((time - start) / kDuration);
             float target = lateralStart + kLane * progress * progress * (3.0f - 2.0f * progress);
             float heading = Math::DeltaAngle(0.0f, Yaw(*truck)) * Math::kDeg2Rad;
-            truck->steerInput
-                = Math::Clamp(2.0f * (0.05f * (target - truck->Body()->position().x) - heading), -0.3f, 0.3f);
+            // About 26° of wheel per radian off the line, as far as the lock left at speed allows.
+            float wheelDegrees = 26.0f * (0.05f * (target - truck->Body()->position().x) - heading);
+            truck->steerInput = Math::Clamp(wheelDegrees / truck->SteerLockAt(truck->speed, 35.0f), -1.0f, 1.0f);
             step();
         }
         EXPECT_NEAR(truck->Body()->position().x - lateralStart, kLane, 0.5f) << "the rig changed lanes";
@@ -284,6 +285,77 @@ TEST_F(TruckController, CabSwaysOnHardBrakingAndSettles)
     EXPECT_GT(sway, 0.5f) << "degrees the cab pitched while braking";
     Run(4.0f);
     EXPECT_LT(std::abs(cabJoint->CurrentAngles().x - rest), 0.2f) << "settled";
+}
+
+TEST_F(TruckController, LockNarrowsWithSpeedSoFullLockKeepsTheTurnWithinItsLateralAcceleration)
+{
+    Ground();
+    engine::TruckController* truck = Tractor(false);
+    EXPECT_NEAR(truck->Wheelbase(), 3.8f, 1e-3f) << "measured from the wheels";
+    struct Case {
+        float kmh;
+        float lock; // degrees of a 35° full lock
+    };
+    const Case cases[] = {
+        // km/h  lock
+        { 0.0f, 35.0f }, { 10.0f, 35.0f }, { 20.0f, 23.3f }, { 40.0f, 6.15f }, { 60.0f, 2.74f },
+        { -40.0f, 6.15f }, // backing up as fast
+    };
+    const float a = truck->maxLateralAcceleration;
+    for (const Case& c : cases) {
+        float lock = truck->SteerLockAt(c.kmh, 35.0f);
+        EXPECT_NEAR(lock, c.lock, 0.05f) << c.kmh << " km/h";
+        float v = c.kmh / 3.6f;
+        EXPECT_LE(v * v * std::tan(lock * Math::kDeg2Rad) / truck->Wheelbase(), a * 1.001f) << c.kmh << " km/h";
+    }
+    truck->maxLateralAcceleration = 0.0f;
+    EXPECT_FLOAT_EQ(truck->SteerLockAt(60.0f, 35.0f), 35.0f) << "0 switches the narrowing off";
+}
+
+TEST_F(TruckController, FullInputGivesFullLockAtWalkingPaceAndLessAtSpeedWhoeverSteers)
+{
+    // The touch controls write steerInput directly: the controller narrows the lock for them too.
+    Ground();
+    engine::TruckController* truck = Tractor(false);
+    engine::WheelCollider* front = truck->WheelColliders()[0].get();
+    ASSERT_GT(front->settings.maxSteerAngle, 0.0f);
+    for (float kmh : { 5.0f, 40.0f }) {
+        while (std::abs(truck->speed - kmh) > 1.0f && time < 60.0f) {
+            HoldSpeed(*truck, kmh);
+            Frame();
+        }
+        truck->steerInput = 1.0f;
+        for (float end = time + 1.0f; time < end;) {
+            HoldSpeed(*truck, kmh);
+            Frame();
+        }
+        float kmhNow = std::abs(truck->Wheels().ForwardSpeed()) * 3.6f;
+        EXPECT_NEAR(front->steerAngle, truck->SteerLockAt(kmhNow, 35.0f), 0.3f) << kmh << " km/h";
+        truck->steerInput = 0.0f;
+        Run(1.0f);
+    }
+}
+
+TEST_F(TruckController, TruckOnItsSideHoldsItsGearAtFullThrottle)
+{
+    Ground();
+    engine::TruckController* truck = Tractor(false);
+    truck->Body()->transform().SetPositionAndRotation({ 0.0f, 1.3f, 0.0f }, Math::Euler(0.0f, 0.0f, 90.0f));
+    Run(2.0f);
+    int gear = truck->currentGear;
+    int changes = 0;
+    truck->throttleInput = 1.0f;
+    for (float end = time + 8.0f; time < end;) {
+        Frame();
+        changes += truck->currentGear != gear ? 1 : 0;
+        gear = truck->currentGear;
+    }
+    bool drivenOnGround = true;
+    for (const auto& wheel : truck->WheelColliders())
+        if (wheel->settings.driven) drivenOnGround = drivenOnGround && wheel->isGrounded;
+    ASSERT_FALSE(drivenOnGround) << "the truck should lie on its side";
+    EXPECT_EQ(changes, 0) << "changed gear with the wheels spinning in the air; now in " << truck->currentGear;
+    EXPECT_FALSE(truck->changingGear);
 }
 
 TEST_F(TruckController, KillOrStartEngineStartsInTwoPhasesAndStopsAtOnce)

@@ -34,10 +34,7 @@ class TruckRig : public ::testing::Test {
 protected:
     static constexpr float kStep = 0.02f;
 
-    TruckRig()
-    {
-        engine::VehicleSettings::Get().controllerType = engine::ControllerType::Touch;
-    }
+    TruckRig() { engine::VehicleSettings::Get().controllerType = engine::ControllerType::Touch; }
     ~TruckRig() override
     {
         scene.reset();
@@ -156,6 +153,7 @@ protected:
         engine::GameObject* wheels = scene->CreateObject("Wheel Colliders", root);
         auto steered = Axle(300000.0f, 17000.0f, false, 35.0f, 0.0f);
         auto driven = Axle(500000.0f, 35000.0f, true, 0.0f, 20000.0f);
+        steered.suspension.antiRoll = driven.suspension.antiRoll = tractorAntiRoll;
         AddWheel(*wheels, "FL", { -1.0f, 0.75f, 1.9f }, steered);
         AddWheel(*wheels, "FR", { 1.0f, 0.75f, 1.9f }, steered);
         AddWheel(*wheels, "RL", { -1.0f, 0.75f, -1.9f }, driven);
@@ -249,6 +247,7 @@ protected:
         truck.brakeInput = error < -0.6f ? 0.3f : 0.0f;
     }
 
+    float tractorAntiRoll = 0.0f; ///< N/m of anti-roll bar on both of the tractor's axles
     std::unique_ptr<engine::Scene> scene = std::make_unique<engine::Scene>("TestTrack");
     engine::ObjRef<engine::ConfigurableJoint> fifthWheel;
     engine::ObjRef<engine::ConfigurableJoint> cabJoint;

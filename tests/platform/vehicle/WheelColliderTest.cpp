@@ -49,6 +49,31 @@ TEST_F(WheelCollider, SpringsCarryTheTruckAtRest)
     EXPECT_LT(glm::length(truck->Body()->velocity()), 0.01f) << "no bounce left";
 }
 
+TEST_F(WheelCollider, AntiRollBarsLeanTheTruckLessAndCarryTheSameWeight)
+{
+    // The load sits 0.3 m right of the middle: the truck leans right, less with the bars.
+    float lean[2] = {};
+    const float bars[2] = { 0.0f, 300000.0f };
+    for (int i = 0; i < 2; ++i) {
+        scene = std::make_unique<engine::Scene>("TestTrack");
+        tractorAntiRoll = bars[i];
+        Ground();
+        engine::TruckController* truck = Tractor(false);
+        truck->Body()->SetCenterOfMass({ 0.3f, 1.0f, 0.23f });
+        Run(4.0f);
+        float total = 0.0f;
+        for (const auto& wheel : truck->WheelColliders()) {
+            EXPECT_TRUE(wheel->isGrounded) << wheel->gameObject().Name() << " with bars of " << bars[i];
+            total += wheel->load;
+        }
+        EXPECT_NEAR(total, 7500.0f * 9.81f, 0.02f * 7500.0f * 9.81f) << "bars move weight, they carry none";
+        lean[i] = -(truck->Body()->rotation() * glm::vec3(1.0f, 0.0f, 0.0f)).y;
+        EXPECT_GT(lean[i], 0.0f) << "leans to the loaded side";
+        EXPECT_LT(glm::length(truck->Body()->angularVelocity()), 0.01f) << "settled, no rocking";
+    }
+    EXPECT_LT(lean[1], 0.7f * lean[0]);
+}
+
 TEST_F(WheelCollider, ModelSitsAtTheWheelCentreAndSteersWithIt)
 {
     Ground();
