@@ -90,7 +90,8 @@ TEST_F(StartSequence, TheShotLooksAtTheCabFromInFrontThroughALongLensWithTheDash
     const engine::Transform& rig = Truck()->transform();
     const glm::quat facingCab = engine::Math::Euler(10.0f, engine::Math::Yaw(rig.rotation()) - 180.0f, 0.0f);
     const glm::vec3 expected = rig.position() + facingCab * glm::vec3(1.0f, 3.0f, -13.0f);
-    EXPECT_LT(glm::distance(Camera()->transform().position(), expected), 1e-3f);
+    // Within a centimetre: the truck settles on its springs a little in the frame after.
+    EXPECT_LT(glm::distance(Camera()->transform().position(), expected), 0.01f);
     EXPECT_GT(glm::dot(Camera()->transform().position() - rig.position(), rig.forward()), 10.0f)
         << "in front of the cab";
     EXPECT_FLOAT_EQ(Fov(), 20.0f);
