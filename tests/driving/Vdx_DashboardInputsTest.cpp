@@ -35,9 +35,8 @@
 #include "platform/vehicle/TruckController.h"
 #include "platform/vehicle/VehicleSettings.h"
 #include "support/DrivingFrame.h"
+#include "support/MainSceneTest.h"
 #include "support/StartTheDrive.h"
-#include "support/SuiteContext.h"
-#include "support/TempDir.h"
 
 namespace {
 
@@ -45,7 +44,7 @@ using engine::GameObject;
 using game::Prefs;
 using game::Vdx_DashboardInputs;
 
-constexpr float kStep = 0.02f;
+constexpr float kStep = testing_support::MainSceneTest::kStep;
 
 TEST(Vdx_DashboardInputs, GearLabelsFollowTheTableAndTheTopGearsReadAsTheTopLabel)
 {
@@ -123,44 +122,19 @@ TEST(Vdx_DashboardInputs, AFullTankLastsTwoToThreeLongTripsAndTheBiggerTrucksBur
 }
 
 /// The Main scene with saved state of the test's own, the dashboard's readouts at hand.
-class DashboardReadouts : public ::testing::Test {
+class DashboardReadouts : public testing_support::MainSceneTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        suite.Open();
-        (void)engine::Layers::LoadConfig(engine::Paths::Asset("config/layers.json"));
-    }
-    static void TearDownTestSuite() { suite.Close(); }
-
     void SetUp() override
     {
-        suite.Enter();
-        engine::VehicleSettings::Reset();
-        engine::Screen::Reset();
-        engine::Time::SetScale(1.0f);
-        engine::Input::Reset(); // the suite's tests share one context: no key stays held into the next
-        ASSERT_TRUE(engine::Stores::Open(data.Path()));
+        MainSceneTest::SetUp();
         Prefs::FirstRun = false; // no tutorial over the dashboard
-    }
-    void TearDown() override
-    {
-        engine::SceneManager::UnloadAll();
-        scene = nullptr;
-        testing_support::DrivingState::ExpectNothingOutlivedTheScene();
-        engine::VehicleSettings::Reset();
-        engine::Time::SetScale(1.0f);
-        engine::Stores::Close();
     }
 
     bool Load()
     {
-        auto loaded = engine::SceneManager::LoadNow("Main");
-        EXPECT_TRUE(loaded) << (loaded ? "" : loaded.error());
-        if (!loaded) return false;
-        scene = *loaded;
+        if (!LoadScene()) return false;
         board = Find("UI/DashBoard") ? Find("UI/DashBoard")->Get<Vdx_DashboardInputs>() : nullptr;
-        auto* init = game::Init::Of(*scene);
-        truck = init && init->truck ? init->truck->Get<engine::TruckController>() : nullptr;
+        truck = init->truck ? init->truck->Get<engine::TruckController>() : nullptr;
         EXPECT_NE(board, nullptr) << "no readouts on UI/DashBoard";
         EXPECT_NE(truck, nullptr) << "no truck";
         return board && truck;
@@ -177,15 +151,6 @@ protected:
         return truck->engineRunning;
     }
 
-    void Frame(SDL_Keycode held = SDLK_UNKNOWN, float step = kStep)
-    {
-        testing_support::DrivingFrame(*scene, step, held);
-    }
-    void Run(float seconds, SDL_Keycode held = SDLK_UNKNOWN)
-    {
-        for (int i = 0; i < static_cast<int>(seconds / kStep + 0.5f); ++i)
-            Frame(held);
-    }
     /// Frames until the next slow update (clock and fuel) has run.
     void UntilSlowUpdate(SDL_Keycode held = SDLK_UNKNOWN)
     {
@@ -197,12 +162,6 @@ protected:
         ADD_FAILURE() << "no slow update in 20 s";
     }
 
-    GameObject* Find(const std::string& path) const { return scene->Find(path); }
-    bool Active(const std::string& path) const
-    {
-        GameObject* object = Find(path);
-        return object && object->activeInHierarchy();
-    }
     std::string TextOf(const std::string& path) const
     {
         GameObject* object = Find(path);
@@ -225,9 +184,6 @@ protected:
         return glm::normalize(glm::vec2(point - from.transform().position()));
     }
 
-    static inline testing_support::SuiteContext suite;
-    testing_support::TempDir data;
-    engine::Scene* scene = nullptr;
     Vdx_DashboardInputs* board = nullptr;
     engine::TruckController* truck = nullptr;
 };
@@ -375,7 +331,7 @@ TEST_F(DashboardReadouts, ReadoutsComeEveryFewFramesAndClockAndFuelEverySeventie
     int readouts = 0;
     for (int frame = 0; frame < 60; ++frame) {
         int before = board->x;
-        Frame(SDLK_UNKNOWN, 1.0f / 60.0f);
+        FrameOf(1.0f / 60.0f);
         readouts += board->x != before ? 1 : 0;
     }
     // 0.07 s apart by the game's clock: every fifth frame at 60 frames a second.

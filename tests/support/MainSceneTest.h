@@ -7,6 +7,7 @@
 
 #include "driving/Init.h"
 #include "platform/core/Paths.h"
+#include "platform/input/Input.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Layers.h"
@@ -42,6 +43,7 @@ public:
         engine::VehicleSettings::Reset();
         engine::Screen::Reset();
         engine::Time::SetScale(1.0f);
+        engine::Input::Reset(); // the suite's tests share one context: no key stays held into the next
         ASSERT_TRUE(engine::Stores::Open(data.Path()));
     }
     void TearDown() override
@@ -49,6 +51,7 @@ public:
         Unload();
         DrivingState::ExpectNothingOutlivedTheScene();
         engine::Stores::Close();
+        engine::VehicleSettings::Reset();
         engine::Time::SetScale(1.0f);
     }
 
@@ -79,6 +82,8 @@ public:
 
     /// One frame with `held` down (after the frame's input it stays down until let go).
     virtual void Frame(SDL_Keycode held = SDLK_UNKNOWN) { DrivingFrame(*scene, kStep, held); }
+    /// One frame of `step` seconds.
+    void FrameOf(float step, SDL_Keycode held = SDLK_UNKNOWN) { DrivingFrame(*scene, step, held); }
     void Run(float seconds, SDL_Keycode held = SDLK_UNKNOWN)
     {
         for (int i = 0; i < static_cast<int>(seconds / kStep + 0.5f); ++i)
