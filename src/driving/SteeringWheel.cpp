@@ -59,10 +59,9 @@ float SteeringWheel::GetClampedValue() const
 
 float SteeringWheel::AngleFromUp(glm::vec2 offset)
 {
-    float length = glm::length(offset);
-    if (!(length > 1e-5f)) return 0.0f;
-    float cosine = std::clamp(offset.y / length, -1.0f, 1.0f);
-    return glm::degrees(std::acos(cosine));
+    if (!(glm::length(offset) > 1e-5f)) return 0.0f;
+    // Screen y points up: clockwise from up is towards +x.
+    return glm::degrees(std::atan2(offset.x, offset.y));
 }
 
 glm::vec2 SteeringWheel::ScreenCentre() const
@@ -91,14 +90,10 @@ void SteeringWheel::Follow(const engine::PointerEvent& event)
     float pixelsPerUnit = 1.0f;
     if (const engine::UiRect* rect = rectT.get())
         if (const engine::Canvas* canvas = rect->canvas()) pixelsPerUnit = canvas->scaleFactor();
-    if (glm::length(offset) > kDeadZone * pixelsPerUnit * screenSize) {
-        // Screen y points up: round the right half clockwise the angle from up grows, round
-        // the left half it shrinks; both are a clockwise turn.
-        if (p.x > centerPoint.x)
-            wheelAngle += angle - wheelPrevAngle;
-        else
-            wheelAngle -= angle - wheelPrevAngle;
-    }
+    // The turn since the last position, signed, by the shorter way round: a finger crossing
+    // the line below or above the centre turns the wheel on, not back.
+    if (glm::length(offset) > kDeadZone * pixelsPerUnit * screenSize)
+        wheelAngle += engine::Math::DeltaAngle(wheelPrevAngle, angle);
     wheelAngle = std::clamp(wheelAngle, -maximumSteeringAngle, maximumSteeringAngle);
     wheelPrevAngle = angle;
 }

@@ -55,7 +55,7 @@ public:
     float GetClampedValue() const;
     /// Re-reads the sensitivity and the resolution divisor.
     void SetChanges();
-    /// Degrees (0..180) between screen up and `offset`; 0 when it has no direction.
+    /// Degrees clockwise from screen up to `offset`, -180..180; 0 when it has no direction.
     static float AngleFromUp(glm::vec2 offset);
 
 private:

@@ -85,6 +85,8 @@ glm::vec3 LaidOutPosition(GameObject& object)
     return object.transform().position();
 }
 
+engine::UiRect* RectOf(GameObject* object) { return object ? object->Get<engine::UiRect>() : nullptr; }
+
 GameObject* FirstChild(GameObject* object) { return object && object->ChildCount() > 0 ? object->Child(0) : nullptr; }
 
 } // namespace
@@ -181,16 +183,20 @@ void Vdx_MobileButtons::RememberButtonPositions()
 {
     if (remembered) return;
     remembered = true;
-    if (GameObject* brake = ObjectOf(brakeButton)) orgBrakeButtonPos = brake->transform().localPosition();
-    if (GameObject* air = ObjectOf(airButton)) orgAirBrakePos = air->transform().localPosition();
+    // Their places in their parent, kept as anchored positions: those hold whatever size the
+    // screen is when they come back.
+    if (auto* brake = RectOf(ObjectOf(brakeButton)))
+        orgBrakeButtonPos = glm::vec3(brake->anchoredPosition(), brake->transform().localPosition().z);
+    if (auto* air = RectOf(ObjectOf(airButton)))
+        orgAirBrakePos = glm::vec3(air->anchoredPosition(), air->transform().localPosition().z);
 }
 
 void Vdx_MobileButtons::RestoreButtonPositions()
 {
     GameObject* brake = ObjectOf(brakeButton);
     GameObject* air = ObjectOf(airButton);
-    if (brake) brake->transform().SetLocalPosition(orgBrakeButtonPos);
-    if (air) air->transform().SetLocalPosition(orgAirBrakePos);
+    if (auto* rect = RectOf(brake)) rect->SetAnchoredPosition(glm::vec2(orgBrakeButtonPos));
+    if (auto* rect = RectOf(air)) rect->SetAnchoredPosition(glm::vec2(orgAirBrakePos));
     SetScaleX(FirstChild(brake), 1.0f);
     SetScaleX(air, 1.0f);
 }
@@ -207,11 +213,11 @@ void Vdx_MobileButtons::MirrorBrakeForTilt()
     }
     SetScaleX(FirstChild(brake), -1.0f);
     SetScaleX(air, -1.0f);
-    if (brake && air) {
-        glm::vec3 at = air->transform().localPosition();
-        at.x = brake->transform().localPosition().x - kRetarderOffset;
-        air->transform().SetLocalPosition(at);
-    }
+    // Both hang from the same corner, so their anchored positions differ as their places do.
+    if (auto* brakeRect = RectOf(brake))
+        if (auto* airRect = RectOf(air))
+            airRect->SetAnchoredPosition(
+                { brakeRect->anchoredPosition().x - kRetarderOffset, airRect->anchoredPosition().y });
 }
 
 GameObject* Vdx_MobileButtons::Layout(const char* name) const

@@ -77,6 +77,7 @@ public:
     bool isRetarderPlaying = false;
     bool playAirBrake = true;
     bool playBrakeOff = false;
+    /// The retarder's and the brake's places at the start (anchored position, then local z).
     glm::vec3 orgAirBrakePos { 0.0f };
     glm::vec3 orgBrakeButtonPos { 0.0f };
     engine::ObjRef<VehicleCameraController> vc;

@@ -4,4 +4,5 @@ target_sources(longhaul_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/NavigationPathTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RouteGuidanceTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TrailerCouplingTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Vdx_MobileButtonsTest.cpp
 )
