@@ -81,16 +81,16 @@ IconPainter Wheel()
 IconPainter Tilt()
 {
     IconPainter p(kSize, kSize);
-    // A phone held sideways, its screen hollow...
-    p.RoundedRect({ 24, 30 }, { 104, 72 }, 8, kWhite);
-    p.CutRoundedRect({ 32, 37 }, { 92, 65 }, 3);
-    // ...under two turn arrows, left and right.
+    // Two turn arrows, left and right (the cuts come before the phone, which they would clear)...
     glm::vec2 pivot(64, 8);
     p.Ring(pivot, 106, 95, kWhite);
     p.CutRoundedRect({ -10, -10 }, { 138, 84 }, 0);
     p.CutRoundedRect({ 52, 84 }, { 76, 138 }, 0);
     p.Polygon({ { 8, 86 }, { 20, 112 }, { 34, 82 } }, kWhite);
     p.Polygon({ { 120, 86 }, { 108, 112 }, { 94, 82 } }, kWhite);
+    // ...over a phone held sideways, its screen hollow.
+    p.RoundedRect({ 20, 20 }, { 108, 70 }, 10, kWhite);
+    p.CutRoundedRect({ 34, 32 }, { 94, 58 }, 4);
     return p;
 }
 
