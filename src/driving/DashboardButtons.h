@@ -3,8 +3,11 @@
 #include <string>
 #include <string_view>
 
+#include <glm/glm.hpp>
+
 #include "platform/scene/Component.h"
 #include "platform/scene/ObjRef.h"
+#include "platform/time/RoutineId.h"
 
 namespace engine {
 class AudioSource;
@@ -14,6 +17,8 @@ class TruckController;
 } // namespace engine
 
 namespace game {
+
+class VehicleCameraController;
 
 /// The dashboard's buttons, on "UI/DashBoard": headlights, indicators and hazard lights,
 /// cruise control, gears, engine start and stop, wipers, the camera view, quitting, and the
@@ -56,7 +61,12 @@ public:
     static DashboardButtons* Of(const engine::Scene& scene);
 
     void Reflect(engine::Reflector& r) override;
+    void OnCreate() override;
     void OnStart() override;
+    /// With the keyboard controls, cruise control holds the throttle itself (the touch controls
+    /// are off then).
+    void OnFixedStep() override;
+    /// The desktop keys, and the icons, lamps and sounds following what the truck's own keys did.
     void OnFrame() override;
 
     /// One entry for every dashboard button, by name.
@@ -72,6 +82,54 @@ public:
     void Signal(std::string_view direction, bool isOn);
     engine::Routine LightBlinking(float unused);
     engine::Routine CheckCC();
+    /// Puts the road-assistance dialog away unpaid: the truck stays stranded.
+    void CloseAssistance();
+
+    /// The throttle cruise control asks for at `speed`, from the throttle it holds now: nudged
+    /// towards the held speed when more than 3 km/h off it, back to the held speed's own throttle
+    /// when more than 10 km/h off. 0..1.
+    static float CruiseThrottle(float ccInput, float speed, float ccSpeed, float maxspeed);
+
+private:
+    enum class Assistance { None, Fuel, Repair };
+
+    engine::TruckController* Truck() const;
+    engine::GameObject* TruckObject() const;
+    engine::GameObject* ObjectAt(const char* path) const;
+    float* CruiseInput() const;
+    void PlayStick();
+    void Headlight();
+    void ShowBeams(bool updateProjector);
+    void SetReversing(bool reversing);
+    void ShowGearMarks(bool reverse);
+    void ShowCameraMode(int mode);
+    void GearUp();
+    void GearDown();
+    void Gear();
+    void StartEngine();
+    void StartStop();
+    void Wiper();
+    void NextCamera();
+    void Quit();
+    void ShowAssistance(Assistance service);
+    void ColourCruise(const glm::vec4& colour);
+    void FollowTruck();
+    void ReadKeys();
+    engine::Routine ResetCruiseColour();
+
+    engine::RoutineId blinkRoutine = engine::RoutineId::Invalid;
+    engine::RoutineId cruiseRoutine = engine::RoutineId::Invalid;
+    engine::RoutineId cruiseResetRoutine = engine::RoutineId::Invalid;
+    int blinkGeneration = 0; ///< a blink loop from before a restart stops at its next step
+    bool insideBlinkStep = false;
+    bool seenLowBeam = false;
+    bool seenHighBeam = false;
+    int seenDirection = 1;
+    bool hornHeld = false;
+    engine::ObjRef<VehicleCameraController> cameras;
+    engine::ObjRef<engine::Image> powerIcon; ///< the start/stop button's icon, green while the engine runs
+    int seenCameraMode = -1;
+    Assistance openAssistance = Assistance::None;
 };
 
 } // namespace game

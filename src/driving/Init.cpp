@@ -1,7 +1,10 @@
 #include "driving/Init.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <exception>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -19,6 +22,7 @@
 #include "platform/core/DateTicks.h"
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
+#include "platform/core/Random.h"
 #include "platform/input/Input.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
@@ -36,16 +40,20 @@
 #include "platform/scene/Templates.h"
 #include "platform/sky/Sky.h"
 #include "platform/store/PlainStore.h"
+#include "platform/time/NextFrame.h"
 #include "platform/time/Time.h"
+#include "platform/time/Wait.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RevealAnimation.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiRect.h"
 #include "platform/vehicle/TruckController.h"
 #include "platform/vehicle/TruckFollowCamera.h"
-#include "world/CameraMouseOrbit.h"
-#include "world/VehicleCameraController.h"
 #include "platform/vehicle/TruckTrailer.h"
 #include "platform/vehicle/VehicleSettings.h"
+#include "world/CameraMouseOrbit.h"
+#include "world/VehicleCameraController.h"
 
 namespace game {
 
@@ -56,6 +64,14 @@ REGISTER_COMPONENT(Init)
 REGISTER_OPERATION(Init, OnClick)
 REGISTER_OPERATION(Init, SaveGame)
 
+/// How a dashboard item waits out of sight in the start shot, and when it comes in.
+struct StartItem {
+    std::array<const char*, 2> paths; ///< the first that exists is used (layouts differ)
+    enum class Hidden { Below, Small } hidden;
+    float belowY; ///< anchored y while below
+    float delay; ///< s after the start press
+};
+
 namespace {
 
 constexpr const char* kFuelGauge = "UI/DashBoard/Fuel/Radial";
@@ -64,6 +80,47 @@ constexpr const char* kConnectButton = "UI/Controls/ConnectTrailer";
 constexpr const char* kSteeringWheel = "UI/Controls/SteeeringWheel/Steering Wheel";
 constexpr const char* kTutorialClone = "UI/Tutorial(Clone)";
 constexpr const char* kSceneTrafficSpawner = "Truck/Camera/TrafficSpawner";
+constexpr const char* kStartButton = "UI/StartEngine000";
+constexpr const char* kWarning = "UI/Warn";
+constexpr const char* kWarningShownKey = "IeWrn";
+
+// The start shot: a long lens in front of the cab, drifting to one of its front corners and
+// opening up as it comes closer. A lens opened to 100° beside the cab bent the yard and the sky
+// round the truck; the driving view's 60° keeps the whole cab in the picture without that.
+constexpr float kStartShotFov = 20.0f;
+constexpr float kDriftFov = 60.0f;
+constexpr float kDrivingFov = 60.0f;
+constexpr glm::vec3 kStartShotOffset { 1.0f, 3.0f, -13.0f };
+constexpr float kDriftDistance = -4.5f;
+constexpr float kSwingPitch = 15.0f;
+constexpr float kSwingHeight = 1.2f;
+constexpr float kSwingDistance = -10.0f;
+constexpr float kShakeSeconds = 1.0f;
+constexpr float kShakeDegrees = 0.26f;
+
+// Slides from below for the bars and the controls, grows from nothing for buttons and rings.
+// The route ring (NavPercImage) and the pause button (Pause) come from fields.
+const StartItem kStartItems[] = {
+    { { "UI/DashBoard/RPM", nullptr }, StartItem::Hidden::Below, -350.0f, 1.0f },
+    { { "UI/DashBoard/BottomBg", nullptr }, StartItem::Hidden::Below, -350.0f, 1.3f },
+    { { "UI/DashBoard/Change Camera Button", nullptr }, StartItem::Hidden::Small, 0.0f, 1.6f },
+    { { "UI/DashBoard/Headlights Button", nullptr }, StartItem::Hidden::Small, 0.0f, 1.6f },
+    // The rest of the button rows: a start/stop button beside the big start would be a second
+    // way in, and the shot is meant to show the truck alone.
+    { { "UI/DashBoard/Wiper Button", nullptr }, StartItem::Hidden::Small, 0.0f, 1.6f },
+    { { "UI/DashBoard/StartStop Button", nullptr }, StartItem::Hidden::Small, 0.0f, 1.6f },
+    { { "UI/DashBoard/Left Indicator Button", nullptr }, StartItem::Hidden::Small, 0.0f, 1.6f },
+    { { "UI/DashBoard/Hazard Button", nullptr }, StartItem::Hidden::Small, 0.0f, 1.6f },
+    { { "UI/DashBoard/Right Indicator Button", nullptr }, StartItem::Hidden::Small, 0.0f, 1.6f },
+    { { "UI/Tow Button", nullptr }, StartItem::Hidden::Small, 0.0f, 1.6f },
+    { { "UI/DashBoard/Fuel", nullptr }, StartItem::Hidden::Small, 0.0f, 1.6f },
+    { { "UI/DashBoard/TruckDamage", "UI/DashBoard/RPM/TruckDamage" }, StartItem::Hidden::Small, 0.0f, 1.6f },
+    { { "UI/NavMask/Masked", "UI/DashBoard/Nav/NavMask/Masked" }, StartItem::Hidden::Small, 0.0f, 1.6f },
+    { { "UI/Controls", nullptr }, StartItem::Hidden::Below, -450.0f, 2.3f },
+};
+constexpr float kRingAndPauseDelay = 1.6f;
+constexpr float kSlideSeconds = 0.5f;
+constexpr float kGrowSeconds = 0.35f;
 
 // Chase camera: close behind a lone tractor, further back with a trailer.
 constexpr glm::vec3 kChaseOffset { 0.0f, 5.5f, -16.0f };
@@ -200,6 +257,9 @@ void Init::OnCreate()
 
     if (!sky) sky = scene.FindOfType<engine::Sky>(true);
     vcc = gameObject().Get<VehicleCameraController>();
+    // The start shot has the camera to itself until it hands over.
+    if (startAnimate)
+        if (VehicleCameraController* controller = vcc.get()) controller->SetEnabled(false);
 
     if (Prefs::Time == 0) Prefs::Time = engine::DateTicks::TodayNoonLocal();
     if (engine::Sky* clock = sky.get()) clock->cycle.SetTicks(Prefs::Time);
@@ -360,10 +420,13 @@ void Init::OnStart()
         else if (Prefs::Job::JobID != 0)
             SetNavigation(true, false);
 
-        // The engine-start sequence (SetStartAnim) is later work: the engine starts
-        // at once, with or without startAnimate. vcc would be enabled here.
-        if (engine::TruckController* controller = Controller())
-            if (!controller->engineRunning && !controller->engineStarting) controller->KillOrStartEngine();
+        if (startAnimate) {
+            SetStartAnim();
+        } else {
+            if (VehicleCameraController* controller = vcc.get()) controller->SetEnabled(true);
+            if (engine::TruckController* controller = Controller())
+                if (!controller->engineRunning && !controller->engineStarting) controller->KillOrStartEngine();
+        }
 
         isMapSet = true;
 
@@ -390,8 +453,7 @@ void Init::OnFrame()
         if (clor < 0.05f) isLoaded = true;
         if (clor > 0.7f) return;
     }
-    // startAnimate: the camera part of the engine-start sequence and the one-time warning
-    // ("UI/Warn", plain "IeWrn") come with the engine-start sequence.
+    if (startAnimate) StartShotFrame();
 }
 
 void Init::OnAppPause(bool /*paused*/) { SaveGame(); }
@@ -401,10 +463,195 @@ void Init::OnAppQuit() { SaveGame(); }
 // ---------------------------------------------------------------------------------------------
 // The engine-start sequence
 
-void Init::SetStartAnim() { }
-void Init::StartEngine() { }
-engine::Routine Init::StartAnim(float /*wait*/, engine::GameObject* /*item*/) { co_return; }
-engine::Routine Init::ShakeMotor() { co_return; }
+GameObject* Init::Head() const
+{
+    GameObject* driven = truck.get();
+    return driven ? driven->Find("Chassis/Head") : nullptr;
+}
+
+void Init::LookAtHead()
+{
+    GameObject* head = Head();
+    GameObject* driven = truck.get();
+    if (head)
+        transform().LookAt(head->transform().position());
+    else if (driven)
+        transform().LookAt(driven->transform().position());
+}
+
+void Init::ForEachStartItem(const std::function<void(GameObject&, const StartItem*, float)>& each) const
+{
+    engine::Scene& scene = *gameObject().GetScene();
+    for (const StartItem& item : kStartItems) {
+        GameObject* found = nullptr;
+        for (const char* path : item.paths)
+            if (!found && path) found = scene.Find(path);
+        if (found) each(*found, &item, item.delay);
+    }
+    if (engine::Image* ring = NavPercImage.get()) each(ring->gameObject(), nullptr, kRingAndPauseDelay);
+    GameObject* pause = Pause.get();
+    if (!pause) pause = scene.Find("UI/Pause");
+    if (pause) each(*pause, nullptr, kRingAndPauseDelay);
+}
+
+void Init::SetStartAnim()
+{
+    engine::Scene& scene = *gameObject().GetScene();
+    Log::Info("engine start");
+    SetActiveIfThere(scene.Find(kStartButton), true);
+
+    GameObject* driven = truck.get();
+    if (!driven) {
+        Log::Warn("init: no truck for the engine-start shot; the camera stays where it is");
+        return;
+    }
+    const glm::vec3 at = driven->transform().position();
+    const glm::quat facingCab
+        = engine::Math::Euler(10.0f, engine::Math::Yaw(driven->transform().rotation()) - 180.0f, 0.0f);
+    transform().SetPosition(at + facingCab * kStartShotOffset);
+
+    // The drift ends at one front corner of the cab or the other, a little higher or lower.
+    const int side = engine::Random::Value() <= 0.5f ? engine::Random::Range(3, 6) : engine::Random::Range(-6, -3);
+    const float height = engine::Random::Range(-0.4f, 1.0f);
+    animateTo = at + facingCab * glm::vec3(static_cast<float>(side), height, kDriftDistance);
+
+    if (auto* camera = Get<engine::Camera>()) camera->fieldOfView = kStartShotFov;
+    LookAtHead();
+
+    ForEachStartItem([](GameObject& object, const StartItem* item, float) {
+        const bool below = item && item->hidden == StartItem::Hidden::Below;
+        // The item's own entrance if it has one (a slide then starts from where the item
+        // waits); otherwise one fitted to how it waits.
+        auto* reveal = object.Get<engine::RevealAnimation>();
+        if (!reveal) {
+            reveal = object.Add<engine::RevealAnimation>();
+            reveal->kind = below ? engine::RevealAnimation::Kind::SlideIn : engine::RevealAnimation::Kind::ScaleIn;
+            reveal->ease = below ? engine::RevealAnimation::Ease::EaseOut : engine::RevealAnimation::Ease::Back;
+            reveal->duration = below ? kSlideSeconds : kGrowSeconds;
+        }
+        reveal->RememberRestPose();
+        if (below) {
+            auto* rect = object.Get<engine::UiRect>();
+            if (!rect) return;
+            glm::vec2 hiddenAt(rect->anchoredPosition().x, item->belowY);
+            if (reveal->kind == engine::RevealAnimation::Kind::SlideIn)
+                reveal->slideFrom = hiddenAt - reveal->restPosition();
+            rect->SetAnchoredPosition(hiddenAt);
+        } else {
+            object.transform().SetLocalScale(glm::vec3(0.0f));
+        }
+    });
+}
+
+void Init::StartEngine()
+{
+    if (startPressed) return;
+    startPressed = true;
+    engine::Scene& scene = *gameObject().GetScene();
+    SetActiveIfThere(scene.Find(kStartButton), false);
+    SetActiveIfThere(Pause.get(), true);
+    ForEachStartItem(
+        [this](GameObject& object, const StartItem*, float delay) { StartRoutine(StartAnim(delay, &object)); });
+    StartRoutine(ShakeMotor());
+}
+
+engine::Routine Init::StartAnim(float wait, GameObject* item)
+{
+    engine::ObjRef<GameObject> held = item;
+    if (wait > 0.0f) co_await engine::Wait(wait);
+    GameObject* shown = held.get();
+    auto* reveal = shown ? shown->Get<engine::RevealAnimation>() : nullptr;
+    if (!reveal) co_return;
+    // The start shot hid it by place or by size; the entrance drives one of them, the other
+    // goes back at once.
+    if (reveal->kind == engine::RevealAnimation::Kind::SlideIn)
+        shown->transform().SetLocalScale(reveal->restScale());
+    else if (auto* rect = shown->Get<engine::UiRect>())
+        rect->SetAnchoredPosition(reveal->restPosition());
+    reveal->Play();
+}
+
+engine::Routine Init::ShakeMotor()
+{
+    GameObject* headObject = Head();
+    if (!headObject) {
+        Log::Info("init: the truck has no Chassis/Head to shake");
+        isEngineStarted = true;
+        co_return;
+    }
+    engine::ObjRef<engine::Transform> head = &headObject->transform();
+    const glm::quat rest = head->localRotation();
+    float elapsed = 0.0f;
+    while (elapsed < kShakeSeconds) {
+        elapsed += engine::Time::Delta();
+        // Full strength for three quarters of the time, then fading out.
+        const float damper = 1.0f - std::clamp(elapsed / kShakeSeconds * 4.0f - 3.0f, 0.0f, 1.0f);
+        const glm::vec3 angles = head->localEulerAngles();
+        const float pitch = (2.0f * engine::Random::Value() - 1.0f) * kShakeDegrees * damper;
+        const float yaw = (2.0f * engine::Random::Value() - 1.0f) * kShakeDegrees * damper;
+        head->SetLocalRotation(engine::Math::Euler(angles.x + pitch, angles.y + yaw, angles.z));
+        co_await engine::NextFrame {};
+        if (!head) co_return;
+    }
+    head->SetLocalRotation(rest);
+    isEngineStarted = true;
+}
+
+void Init::StartShotFrame()
+{
+    if (isCamActivated) return;
+    GameObject* driven = truck.get();
+    auto* camera = Get<engine::Camera>();
+    if (!driven || !camera) return;
+    const float dt = engine::Time::Delta();
+    engine::Transform& self = transform();
+
+    if (!isEngineStarted) {
+        self.SetPosition(self.position() + (animateTo - self.position()) * engine::Math::Clamp01(dt * 0.5f));
+        LookAtHead();
+        camera->fieldOfView = engine::Math::Lerp(camera->fieldOfView, kDriftFov, dt);
+        return;
+    }
+
+    const engine::Transform& rig = driven->transform();
+    self.SetLocalRotation(engine::Math::Slerp(
+        self.localRotation(), engine::Math::Euler(kSwingPitch, engine::Math::Yaw(rig.rotation()), 0.0f), dt * 4.0f));
+    t = engine::Math::Lerp(t, 50.0f, dt / 100.0f);
+    float behind = kSwingDistance;
+    if (isTrailer)
+        if (CameraMouseOrbit* orbit = OrbitMode()) behind = -(orbit->distance + orbit->_distance);
+    const glm::vec3 target = rig.position() + self.rotation() * glm::vec3(0.0f, kSwingHeight, behind);
+    self.SetPosition(engine::Math::Slerp(self.position(), target, dt * t));
+    camera->fieldOfView = engine::Math::Lerp(camera->fieldOfView, kDrivingFov, dt * 1.8f);
+    // Near 60 from either side: a field of view already under 60 would otherwise hand over
+    // before the swing has begun.
+    if (std::fabs(camera->fieldOfView - kDrivingFov) < 0.1f) HandOverCamera(*camera);
+}
+
+void Init::HandOverCamera(engine::Camera& camera)
+{
+    camera.fieldOfView = kDrivingFov;
+    if (VehicleCameraController* controller = vcc.get()) {
+        controller->SetEnabled(true);
+        Log::Info("init: driving camera enabled: {}", controller->enabled());
+    }
+    isCamActivated = true;
+    if (Plain().GetInt(kWarningShownKey) == 0) {
+        if (GameObject* warning = gameObject().GetScene()->Find(kWarning)) {
+            warning->SetActive(true);
+            if (GameObject* panel = warning->Find("Panel"))
+                if (auto* reveal = panel->Get<engine::RevealAnimation>()) reveal->Play();
+        }
+        Plain().SetInt(kWarningShownKey, 1);
+    }
+}
+
+CameraMouseOrbit* Init::OrbitMode() const
+{
+    if (VehicleCameraController* controller = vcc.get())
+        if (CameraMouseOrbit* orbit = controller->mouseOrbit.get()) return orbit;
+    return gameObject().Get<CameraMouseOrbit>();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Controls
@@ -417,6 +664,14 @@ void Init::OnClick(std::string_view action)
 {
     if (action == "ConnectTrailer") {
         ConnectTrailer();
+    } else if (action == "StartEngine") {
+        // The start shot's button: the engine is started here only if nothing else (the
+        // dashboard's own start handling) already has.
+        if (engine::TruckController* controller = Controller())
+            if (!controller->engineRunning && !controller->engineStarting) controller->KillOrStartEngine();
+        StartEngine();
+    } else if (action == "CloseWarning") {
+        SetActiveIfThere(gameObject().GetScene()->Find(kWarning), false);
     } else if (action == "CloseTutorial") {
         if (GameObject* tutorial = gameObject().GetScene()->Find(kTutorialClone)) {
             tutorial->SetActive(false);

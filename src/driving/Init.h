@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -7,11 +8,12 @@
 #include <glm/glm.hpp>
 
 #include "driving/RouteGuidance.h"
-#include "world/CabViewFlags.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/ObjRef.h"
+#include "world/CabViewFlags.h"
 
 namespace engine {
+class Camera;
 class Image;
 class Material;
 class Scene;
@@ -23,6 +25,8 @@ class TruckFollowCamera;
 
 namespace game {
 
+class CameraMouseOrbit;
+struct StartItem;
 class VehicleCameraController;
 
 /// The game scene's controller, on the main camera (tag "MainCamera", "Truck/Camera"): rebuilds
@@ -33,8 +37,12 @@ class VehicleCameraController;
 /// or quits. The route lives in `route`, reached through the same operations the rest of the
 /// game calls on Init.
 ///
-/// Not built yet, and tolerated: the engine-start sequence (the start step starts the engine at
-/// once), the settings' quality presets, the touch controls and the dashboard buttons.
+/// With `startAnimate` each drive opens on the engine-start shot: the camera in front of the cab,
+/// the dashboard hidden and the start button shown; the button reveals the dashboard, shakes the
+/// cab and swings the camera behind the truck before the driving camera takes over. Without it
+/// the engine starts at once and the driving camera follows from the first frame.
+///
+/// Not built yet, and tolerated: the settings' quality presets.
 class Init : public engine::Component, public CabViewFlags {
 public:
     /// The controller of `scene`: the Init on its main camera, or null.
@@ -115,6 +123,8 @@ public:
     void SetStartAnim();
     /// Reveals the dashboard piece by piece and shakes the cab ("StartEngine" button).
     void StartEngine();
+    /// StartEngine has run (it runs once a scene).
+    bool IsEngineStartPressed() const { return startPressed; }
     /// After `wait` seconds, plays `item`'s reveal animation.
     engine::Routine StartAnim(float wait, engine::GameObject* item);
     /// The cab's shake as the engine fires; sets isEngineStarted at its end.
@@ -124,17 +134,31 @@ public:
     void SetNavigation(bool instantiate, bool setActive) { route.SetNavigation(instantiate, setActive); }
     void FinishJob() { route.FinishJob(); }
 
-    /// The controls' actions, by name: "ConnectTrailer" (couples the trailer in reach) and
-    /// "CloseTutorial" (puts the first-run tutorial away). Other names do nothing.
+    /// The controls' actions, by name: "ConnectTrailer" (couples the trailer in reach),
+    /// "CloseTutorial" (puts the first-run tutorial away), "StartEngine" (the start shot's
+    /// button: starts the engine unless it runs or is starting, then StartEngine) and
+    /// "CloseWarning" (puts the one-time notice away). Other names do nothing.
     void OnClick(std::string_view action);
 
 private:
     engine::TruckController* Controller() const;
+    engine::GameObject* Head() const;
+    void LookAtHead();
+    /// Every dashboard item the start shot hides and StartEngine brings in, with how it waits
+    /// (null for the route ring and the pause button, which grow) and its delay; missing ones
+    /// are left out.
+    void ForEachStartItem(const std::function<void(engine::GameObject&, const StartItem*, float)>& each) const;
+    /// The camera of the start sequence, each frame until it hands over.
+    void StartShotFrame();
+    void HandOverCamera(engine::Camera& camera);
+    CameraMouseOrbit* OrbitMode() const;
     engine::TruckFollowCamera* FollowCamera() const;
     /// The chase camera on the truck, further back with a trailer behind.
     void FollowRig(bool snap);
     bool PlaceTruck();
     void FindCabMaterials();
+
+    bool startPressed = false; ///< StartEngine ran (once per scene)
 };
 
 } // namespace game

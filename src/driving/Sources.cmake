@@ -2,11 +2,15 @@ target_sources(game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CabSounds.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConnectCollider.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DashboardButtons.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DashboardIcon.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DashboardIcons.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Horan.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Init.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NavigationPath.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PauseMenu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PointerArrow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RouteGuidance.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StartEngineButton.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SteeringWheel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TiltIndicator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TouchControlIcon.cpp

@@ -39,10 +39,10 @@
 #include "platform/sky/Sky.h"
 #include "platform/store/PlainStore.h"
 #include "platform/store/Stores.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
 #include "platform/traffic/TrafficCar.h"
 #include "platform/traffic/TrafficSpawner.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/vehicle/TruckController.h"
 #include "platform/vehicle/TruckFollowCamera.h"
@@ -50,6 +50,7 @@
 #include "platform/vehicle/VehicleSettings.h"
 #include "support/DrivingFrame.h"
 #include "support/ProgramRun.h"
+#include "support/StartTheDrive.h"
 #include "support/SuiteContext.h"
 #include "support/TempDir.h"
 
@@ -87,8 +88,11 @@ protected:
     }
 
     /// Builds the scene from the saved state as it stands; false (and a failure) when it fails.
+    /// Its first frame sets up the start shot and the engine start is pressed right after it,
+    /// as the player does first.
     bool Load()
     {
+        startPressed = false;
         auto loaded = engine::SceneManager::LoadNow("Main");
         EXPECT_TRUE(loaded) << (loaded ? "" : loaded.error());
         if (!loaded) return false;
@@ -110,7 +114,11 @@ protected:
         Unload();
     }
 
-    void Frame(SDL_Keycode held = SDLK_UNKNOWN) { testing_support::DrivingFrame(*scene, kStep, held); }
+    void Frame(SDL_Keycode held = SDLK_UNKNOWN)
+    {
+        testing_support::DrivingFrame(*scene, kStep, held);
+        if (!startPressed) startPressed = testing_support::PressEngineStart(*scene);
+    }
     void Run(float seconds, SDL_Keycode held = SDLK_UNKNOWN)
     {
         for (int i = 0; i < static_cast<int>(seconds / kStep + 0.5f); ++i)
@@ -231,6 +239,7 @@ protected:
     testing_support::TempDir data;
     engine::Scene* scene = nullptr;
     Init* init = nullptr;
+    bool startPressed = false;
 };
 
 TEST_F(MainGame, FirstRunOwnsTheRenaultAndTheCurtainSideAndWelcomesTheGuest)
@@ -279,8 +288,9 @@ TEST_F(MainGame, WithoutASavedPlaceTheTruckStandsOnTheSpawnPointOnTheKeyboardWit
     EXPECT_EQ(Find("Truck/CurtainSide"), nullptr);
 
     Run(3.5f);
+    ASSERT_TRUE(testing_support::StartTheDrive(*scene));
     auto* controller = truck->Get<engine::TruckController>();
-    EXPECT_TRUE(controller->engineRunning) << "the engine starts at once";
+    EXPECT_TRUE(controller->engineRunning) << "the start was pressed";
     EXPECT_TRUE(init->isMapSet);
     EXPECT_TRUE(init->isLoaded);
     EXPECT_TRUE(Active("Assets/Ads/Banner"));

@@ -577,6 +577,11 @@ void PhysicsWorld::FinishShapes()
     // The shapes go into the world now, at the end of the frame that waited for them, rather
     // than all at once in the first physics step (which took ten of its frames' time for it).
     Sync();
+    // Bullet's tree holds new boxes in its set of moving ones until its second pair search
+    // after they came, then moves them all to its set of resting ones at once: two searches
+    // now, in the frame that loaded them, keep that move out of the first frame of play.
+    for (int search = 0; search < 2; ++search)
+        broadphase->calculateOverlappingPairs(dispatcher.get());
 }
 
 // The step

@@ -83,11 +83,12 @@ void TrafficField::FindParts(GameObject& truck)
 {
     parts.clear();
     AddParts(truck);
-    Scene* scene = truck.GetScene();
     TruckController* controller = truck.Get<TruckController>();
-    if (scene && controller)
-        for (TruckTrailer* trailer : scene->FindAllOfType<TruckTrailer>())
-            if (trailer->isTrailerConnected && trailer->truck.get() == controller) AddParts(trailer->gameObject());
+    if (!controller) return;
+    for (TruckTrailer* trailer : TruckTrailer::Active())
+        if (trailer->isTrailerConnected && trailer->truck.get() == controller
+            && trailer->gameObject().GetScene() == truck.GetScene())
+            AddParts(trailer->gameObject());
 }
 
 void TrafficField::Update(GameObject* truck)

@@ -105,7 +105,6 @@ void TrafficGiveWay::ScanMerge(
         const TrafficLane* feeder = feederRef.get();
         if (!feeder || feeder == &from || !feeder->isActiveAndEnabled()) continue;
         float feederLength = feeder->Length();
-        float zone = from.MergeZone(*feeder);
         for (const TrafficLane::Occupant& occupant : feeder->Occupants()) {
             const TrafficCar* other = occupant.car.get();
             // Tails (non-zero offsets) belong to vehicles that are in `into` already.
@@ -117,8 +116,9 @@ void TrafficGiveWay::ScanMerge(
             if (theirs > mine || (theirs == mine && other->Id().index > car.Id().index)) continue;
             float rear = end - theirs - other->RearExtent();
             float gap = rear - front;
-            // Side by side: wait short of where the lanes come together.
-            if (gap < 0.0f) gap = std::max(end - zone - front, 0.0f);
+            // Side by side: wait short of where the lanes come together (measured only when it
+            // matters: the first look at a pair of lanes walks both).
+            if (gap < 0.0f) gap = std::max(end - from.MergeZone(*feeder) - front, 0.0f);
             found.AddVehicle(gap, other->speed, rear);
         }
     }

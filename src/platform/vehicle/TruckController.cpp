@@ -221,7 +221,7 @@ void TruckController::ApplyKeyboard(float dt)
         reverseTimer = 0.0f;
     }
 
-    if (commands.startStop) KillOrStartEngine();
+    if (commands.startStop && (engineRunning || !startLocked)) KillOrStartEngine();
     if (commands.headlights) TruckLights::Cycle(lowBeamHeadLightsOn, highBeamHeadLightsOn);
     if (commands.gearUp && !changingGear && currentGear + 1 != totalGears) ChangingGear(currentGear + 1);
     if (commands.gearDown && !changingGear && !(currentGear == 0 && direction < 0)) ChangingGear(currentGear - 1);

@@ -37,6 +37,7 @@ public:
     /// sets it directly after placing a truck.
     bool engineRunning = false;
     bool engineStarting = false; ///< from KillOrStartEngine until the start is over (2 s)
+    bool startLocked = false; ///< the I key cannot start the engine (the game's empty tank or wreck)
     float fuelInput = 0.0f; ///< 0..1; 0 starves the engine of fuel
     float speed = 0.0f; ///< km/h, forwards or backwards
     float maxspeed = 90.0f; ///< km/h where the road-speed limiter holds the truck

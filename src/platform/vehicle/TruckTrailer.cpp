@@ -1,5 +1,8 @@
 #include "platform/vehicle/TruckTrailer.h"
 
+#include <algorithm>
+
+#include "platform/context/Context.h"
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
 #include "platform/physics/ConfigurableJoint.h"
@@ -21,7 +24,26 @@ namespace {
 constexpr int kPushedGears = 3; // forward gear indices 0..2 get the trailer's push
 constexpr float kPushShare = 10.0f; // the push is the engine torque over this
 
+/// The trailers that are active, by reference: one destroyed without being deactivated drops
+/// out by itself.
+struct ActiveTrailers {
+    std::vector<ObjRef<TruckTrailer>> list;
+};
+
+ActiveTrailers& Registry() { return Context::Current().Get<ActiveTrailers>(); }
+
 } // namespace
+
+std::vector<TruckTrailer*> TruckTrailer::Active()
+{
+    std::vector<ObjRef<TruckTrailer>>& list = Registry().list;
+    std::erase_if(list, [](const ObjRef<TruckTrailer>& trailer) { return !trailer; });
+    std::vector<TruckTrailer*> active;
+    active.reserve(list.size());
+    for (const ObjRef<TruckTrailer>& trailer : list)
+        active.push_back(trailer.get());
+    return active;
+}
 
 void TruckTrailer::Reflect(Reflector& r)
 {
@@ -54,6 +76,8 @@ void TruckTrailer::OnStart()
 
 void TruckTrailer::OnActivate()
 {
+    std::vector<ObjRef<TruckTrailer>>& list = Registry().list;
+    if (std::find(list.begin(), list.end(), this) == list.end()) list.emplace_back(this);
     Rigidbody* body = Body();
     if (!body) {
         Log::Warn(
@@ -66,7 +90,11 @@ void TruckTrailer::OnActivate()
     wheelSet.Bind(*body, found, nullptr);
 }
 
-void TruckTrailer::OnDeactivate() { wheelSet.Unbind(); }
+void TruckTrailer::OnDeactivate()
+{
+    std::erase(Registry().list, this);
+    wheelSet.Unbind();
+}
 
 Rigidbody* TruckTrailer::Body() const { return gameObject().Get<Rigidbody>(); }
 

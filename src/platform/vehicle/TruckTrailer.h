@@ -42,6 +42,11 @@ public:
     void OnDeactivate() override;
     void OnFixedStep() override;
 
+    /// The trailers on active objects in this run, in the order they became active: the
+    /// traffic looks for the player's trailer here every few seconds, which a walk through
+    /// every object of a world would make a hitch.
+    static std::vector<TruckTrailer*> Active();
+
     /// Follows `newTruck` from now on (null: none); the wheels re-read their controller.
     void SetTruck(TruckController* newTruck);
     /// Connects the kingpin joint to the truck's body and marks the trailer coupled. False when

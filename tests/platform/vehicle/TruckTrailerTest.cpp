@@ -93,4 +93,21 @@ TEST_F(TruckTrailer, CanFollowAnotherTruck)
     EXPECT_EQ(trailer->Wheels().GetControls().parkingBrake, 1.0f);
 }
 
+TEST_F(TruckTrailer, ActiveListsTheTrailersOnActiveObjectsOnly)
+{
+    Ground();
+    engine::TruckController* truck = Tractor(false);
+    engine::TruckTrailer* first = Trailer(*truck);
+    engine::TruckTrailer* second = Trailer(*truck, false);
+    Frame();
+    EXPECT_EQ(engine::TruckTrailer::Active(), (std::vector<engine::TruckTrailer*> { first, second }));
+    second->gameObject().SetActive(false);
+    EXPECT_EQ(engine::TruckTrailer::Active(), std::vector<engine::TruckTrailer*> { first });
+    second->gameObject().SetActive(true);
+    scene->Destroy(&first->gameObject());
+    Frame();
+    EXPECT_EQ(engine::TruckTrailer::Active(), std::vector<engine::TruckTrailer*> { second })
+        << "a destroyed one drops out";
+}
+
 } // namespace
