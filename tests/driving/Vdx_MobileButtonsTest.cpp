@@ -614,7 +614,9 @@ TEST_F(TouchControls, CruiseControlHoldsItsThrottleUntilTheGasBrakeOrLowSpeed)
         if (c.pressed) Down(1, Centre(c.pressed));
         truck->speed = c.speed;
         Frame();
-        if (c.stillOn) EXPECT_FLOAT_EQ(truck->throttleInput, 0.6f) << "cruise control's throttle";
+        if (c.stillOn) {
+            EXPECT_FLOAT_EQ(truck->throttleInput, 0.6f) << "cruise control's throttle";
+        }
         EXPECT_EQ(truck->isCCOn, c.stillOn);
         if (c.pressed) Up(1, Centre(c.pressed));
         Frames(40);
