@@ -31,6 +31,7 @@
 #include "platform/time/RoutineScheduler.h"
 #include "platform/time/Time.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/UiRect.h"
 #include "platform/vehicle/TouchButton.h"
 #include "platform/vehicle/TruckController.h"
@@ -621,6 +622,23 @@ TEST_F(TouchControls, CruiseControlHoldsItsThrottleUntilTheGasBrakeOrLowSpeed)
         if (c.pressed) Up(1, Centre(c.pressed));
         Frames(40);
     }
+}
+
+TEST_F(TouchControls, TheGasEndsCruiseControlThroughTheDashboardInItsWarningColour)
+{
+    ASSERT_TRUE(Load());
+    auto* icon = scene->Find("UI/Controls/CC/CC") ? scene->Find("UI/Controls/CC/CC")->Get<engine::Image>() : nullptr;
+    ASSERT_NE(icon, nullptr);
+    truck->isCCOn = true;
+    controls->ccInput = 0.5f;
+    truck->speed = 70.0f;
+    Frame();
+    EXPECT_TRUE(truck->isCCOn);
+    Down(1, Centre(kGas));
+    truck->speed = 70.0f;
+    Frame();
+    EXPECT_FALSE(truck->isCCOn);
+    EXPECT_NEAR(glm::distance(icon->color, glm::vec4(1.0f, 0.0f, 0.0f, 200 / 255.0f)), 0.0f, 1e-3f) << "cancel red";
 }
 
 TEST_F(TouchControls, BrakeLightsFollowTheBrakeOnlyWithTheHeadlightsOff)
