@@ -27,6 +27,7 @@
 #include "platform/scene/Layers.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/store/PlainStore.h"
 #include "platform/store/Stores.h"
 #include "platform/time/RoutineScheduler.h"
 #include "platform/time/Time.h"
@@ -37,8 +38,10 @@
 #include "platform/vehicle/TruckController.h"
 #include "platform/vehicle/VehicleSettings.h"
 #include "support/DrivingFrame.h"
+#include "support/StartTheDrive.h"
 #include "support/SuiteContext.h"
 #include "support/TempDir.h"
+#include "world/CameraMouseOrbit.h"
 
 namespace {
 
@@ -72,7 +75,9 @@ protected:
         Input::Reset();
         engine::EventSystem::Reset();
         ASSERT_TRUE(engine::Stores::Open(data.Path()));
-        Prefs::FirstRun = false; // no tutorial over the controls
+        // Neither the tutorial nor the one-time notice over the controls.
+        Prefs::FirstRun = false;
+        engine::PlainStore::Main().SetInt("IeWrn", 1);
     }
     void TearDown() override
     {
@@ -556,9 +561,14 @@ TEST_F(TouchControls, ADragCloseToTheHubTurnsNothingAndALetGoWheelSpringsBack)
 TEST_F(TouchControls, TwoFingersDriveAndSteerAtOnce)
 {
     ASSERT_TRUE(Load());
+    ASSERT_TRUE(testing_support::StartTheDrive(*scene));
+    auto* orbit = scene->FindOfType<game::CameraMouseOrbit>();
+    ASSERT_NE(orbit, nullptr) << "the orbit view drives";
+    const float lookAround = orbit->m_orbitX;
     Down(1, Centre(kGas));
     Frame();
     TurnWheel(60.0f);
+    EXPECT_EQ(orbit->m_orbitX, lookAround) << "fingers on the controls do not swing the camera";
     EXPECT_GT(truck->throttleInput, 0.0f);
     EXPECT_NEAR(truck->steerInput, 60.0f / 270.0f, 0.01f);
     EXPECT_TRUE(scene->Find(kGas)->Get<engine::TouchButton>()->pressing);
@@ -578,6 +588,14 @@ TEST_F(TouchControls, TwoFingersDriveAndSteerAtOnce)
     EXPECT_LT(truck->throttleInput, throttle);
     EXPECT_TRUE(Wheel()->wheelBeingHeld);
     EXPECT_NEAR(Wheel()->wheelAngle, 60.0f, 1.0f);
+
+    // A finger on the open screen still looks around, the wheel held meanwhile.
+    glm::vec2 sky(engine::Screen::width() * 0.5f, engine::Screen::height() * 0.75f);
+    Down(5, sky);
+    Frame();
+    Move(5, sky + glm::vec2(60.0f, 0.0f));
+    Frame();
+    EXPECT_NE(orbit->m_orbitX, lookAround);
 }
 
 // ---------------------------------------------------------------------------------------------
