@@ -722,7 +722,9 @@ TEST_F(DashboardButtonsGame, EveryIconIsDrawnAndEveryButtonIsBound)
         ASSERT_EQ(button->onClick.bindings.list.size(), 1u);
         EXPECT_TRUE(button->onClick.bindings.list[0].target || button->onClick.bindings.list[0].deferred);
     }
-    // Icons of objects that start hidden are drawn when they first show.
+    // Icons of objects that start hidden are drawn when they first show (with the keyboard
+    // driving, the touch controls hide the gear button too).
+    Find("UI/Controls/Gear")->SetActive(true);
     Find("UI/Controls/Gear/GearR")->SetActive(true);
     Find("UI/Controls/ManualGear")->SetActive(true);
     const struct {

@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
-#include <cmath>
-#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
 #include <SDL2/SDL.h>
 
 #include "platform/context/Context.h"
-#include "platform/core/Math.h"
+#include "platform/input/Accelerometer.h"
 #include "platform/render/Screen.h"
 
 namespace engine {
@@ -47,16 +45,10 @@ struct InputState {
     std::string typed;
     std::vector<SDL_Keycode> keysTyped;
 
-    glm::vec3 sensor { 0.0f, 0.0f, -1.0f };
-    bool sensorAvailable = false;
-    float emulatedTilt = 0.0f;
-    std::optional<glm::vec3> injectedTilt;
+    Accelerometer tilt;
 };
 
-InputState& State()
-{
-    return Context::Current().Get<InputState>();
-}
+InputState& State() { return Context::Current().Get<InputState>(); }
 
 int TouchIndex(int fingerId)
 {
@@ -231,16 +223,6 @@ int SdlButton(uint8_t button)
     }
 }
 
-/// Portrait device axes (m/s², pointing away from gravity) to landscape screen axes in g,
-/// pointing where gravity pulls.
-glm::vec3 SensorToScreen(const float* data)
-{
-    glm::vec3 device = -glm::vec3(data[0], data[1], data[2]) / SDL_STANDARD_GRAVITY;
-    bool flipped = SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDisplayOrientation(0) == SDL_ORIENTATION_LANDSCAPE_FLIPPED;
-    // Landscape keeps the device's right side up; flipped, its left side.
-    return flipped ? glm::vec3(device.y, -device.x, device.z) : glm::vec3(-device.y, device.x, device.z);
-}
-
 SDL_Keycode KeyFromName(std::string_view name)
 {
     std::string text(name);
@@ -329,16 +311,9 @@ bool Input::anyKeyDown() { return !State().keysDown.empty(); }
 const std::string& Input::inputString() { return State().typed; }
 const std::vector<SDL_Keycode>& Input::keysTyped() { return State().keysTyped; }
 
-glm::vec3 Input::acceleration()
-{
-    InputState& state = State();
-    if (state.injectedTilt) return *state.injectedTilt;
-    if (state.sensorAvailable) return state.sensor;
-    float x = state.emulatedTilt;
-    return { x, 0.0f, -std::sqrt(std::max(0.0f, 1.0f - x * x)) };
-}
-
-bool Input::accelerometerAvailable() { return State().sensorAvailable; }
+glm::vec3 Input::acceleration() { return State().tilt.Reading(); }
+bool Input::accelerometerAvailable() { return State().tilt.available(); }
+Accelerometer& Input::accelerometer() { return State().tilt; }
 
 void Input::BeginFrame(float realSeconds)
 {
@@ -379,9 +354,8 @@ void Input::BeginFrame(float realSeconds)
     state.typed.clear();
     state.keysTyped.clear();
 
-    float target
-        = (state.keys.count(SDLK_e) ? kEmulatedTilt : 0.0f) - (state.keys.count(SDLK_q) ? kEmulatedTilt : 0.0f);
-    state.emulatedTilt = Math::MoveTowards(state.emulatedTilt, target, kEmulatedTiltRate * std::max(realSeconds, 0.0f));
+    state.tilt.Step(realSeconds, state.keys.count(Accelerometer::kTiltLeftKey) > 0,
+        state.keys.count(Accelerometer::kTiltRightKey) > 0);
 }
 
 void Input::HandleEvent(const SDL_Event& event)
@@ -431,7 +405,7 @@ void Input::HandleEvent(const SDL_Event& event)
         break;
     }
     case SDL_SENSORUPDATE:
-        if (state.sensorAvailable) state.sensor = SensorToScreen(event.sensor.data);
+        state.tilt.OnSensorData(event.sensor.data);
         break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAll();
@@ -470,9 +444,9 @@ void Input::InjectText(std::string_view utf8)
         if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) State().typed += c;
 }
 
-void Input::InjectAcceleration(glm::vec3 g) { State().injectedTilt = g; }
-void Input::ClearInjectedAcceleration() { State().injectedTilt.reset(); }
-void Input::SetAccelerometerAvailable(bool available) { State().sensorAvailable = available; }
+void Input::InjectAcceleration(glm::vec3 g) { State().tilt.Inject(g); }
+void Input::ClearInjectedAcceleration() { State().tilt.ClearInjected(); }
+void Input::SetAccelerometerAvailable(bool available) { State().tilt.SetAvailable(available); }
 
 void Input::ReleaseAll()
 {
@@ -491,6 +465,14 @@ void Input::ReleaseAll()
         TouchUp(touch.fingerId, touch.position, TouchPhase::Canceled);
 }
 
-void Input::Reset() { State() = InputState {}; }
+void Input::Reset()
+{
+    // An open sensor belongs to the input subsystem; it stays open.
+    InputState& state = State();
+    Accelerometer tilt = std::move(state.tilt);
+    state = InputState {};
+    state.tilt = std::move(tilt);
+    state.tilt.Reset();
+}
 
 } // namespace engine

@@ -14,23 +14,21 @@ union SDL_Event;
 
 namespace engine {
 
+class Accelerometer;
+
 /// What the player does this frame: touches, mouse, keyboard and tilt. Main thread only.
 ///
 /// Positions are pixels of the render resolution (Screen::width() × Screen::height()) with the
 /// origin at the bottom left, the same space the user interface is laid out in. The mouse counts
 /// as finger 0 while its left button is held, so touch code also works with a mouse.
 ///
-/// Tilt: the accelerometer where the device has one, in g along the axes of the landscape
-/// screen (x right, y up, z out of the screen towards the player), pointing where gravity pulls:
-/// a device lying flat reads (0, 0, -1), tilted with its right edge down x > 0. Without a
-/// sensor the keys Q and E tilt left and right (easing to ±0.35 g).
+/// Tilt: acceleration() is the Accelerometer's reading (its sensor where the device has one,
+/// otherwise the keys "," and "." tilting left and right).
 ///
 /// The frame boundary is BeginFrame, which the input subsystem calls before the window's events
 /// of a frame are dispatched; "down" and "up" states last from there to the next BeginFrame.
 class Input {
 public:
-    static constexpr float kEmulatedTilt = 0.35f; ///< g while Q or E is held
-    static constexpr float kEmulatedTiltRate = 1.5f; ///< g per second towards that
     static constexpr int kMouseButtons = 5;
 
     static int touchCount();
@@ -79,12 +77,15 @@ public:
     /// Keys pressed this frame including auto-repeats, in order (caret movement in text entry).
     static const std::vector<SDL_Keycode>& keysTyped();
 
+    /// The tilt in g, screen axes (see Accelerometer).
     static glm::vec3 acceleration();
     /// Whether a real accelerometer feeds acceleration().
     static bool accelerometerAvailable();
+    /// The tilt source itself (the input subsystem opens and closes its sensor).
+    static Accelerometer& accelerometer();
 
-    /// Starts a frame: drops ended touches, clears this frame's edges, steps the tilt emulation
-    /// by `realSeconds`.
+    /// Starts a frame: drops ended touches, clears this frame's edges, reads the tilt (the keys'
+    /// tilt eases by `realSeconds`).
     static void BeginFrame(float realSeconds = 0.0f);
     /// Feeds one SDL event (keys, mouse, fingers, text, sensor, focus loss).
     static void HandleEvent(const SDL_Event& event);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <SDL2/SDL_sensor.h>
-
 #include "platform/app/AppSubsystem.h"
 
 namespace engine {
@@ -18,11 +16,7 @@ public:
     void Shutdown() override;
 
 private:
-    void OpenAccelerometer();
-
     int handlerId = 0;
-    SDL_Sensor* accelerometer = nullptr;
-    bool sensorSubsystem = false;
 };
 
 } // namespace engine

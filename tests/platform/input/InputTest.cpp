@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/app/WindowEvents.h"
+#include "platform/input/Accelerometer.h"
 #include "platform/input/InputSubsystem.h"
 #include "platform/render/Screen.h"
 
 namespace {
 
+using engine::Accelerometer;
 using engine::Input;
 using engine::TouchPhase;
 
@@ -193,23 +195,23 @@ TEST_F(InputTest, TiltComesFromTheKeysWithoutASensor)
     EXPECT_FALSE(Input::accelerometerAvailable());
     EXPECT_EQ(Input::acceleration(), glm::vec3(0, 0, -1)) << "flat on the table";
     Frame();
-    Input::InjectKey(SDLK_e, true);
+    Input::InjectKey(SDLK_PERIOD, true);
     for (int i = 0; i < 4; ++i)
         Frame(0.05f);
     EXPECT_NEAR(Input::acceleration().x, 0.3f, 1e-4f) << "eases at 1.5 g per second";
     for (int i = 0; i < 10; ++i)
         Frame(0.05f);
-    EXPECT_NEAR(Input::acceleration().x, Input::kEmulatedTilt, 1e-5f);
-    Input::InjectKey(SDLK_e, false);
-    Input::InjectKey(SDLK_q, true);
+    EXPECT_NEAR(Input::acceleration().x, Accelerometer::kKeyTilt, 1e-5f);
+    Input::InjectKey(SDLK_PERIOD, false);
+    Input::InjectKey(SDLK_COMMA, true);
     for (int i = 0; i < 40; ++i)
         Frame(0.05f);
-    EXPECT_NEAR(Input::acceleration().x, -Input::kEmulatedTilt, 1e-5f);
+    EXPECT_NEAR(Input::acceleration().x, -Accelerometer::kKeyTilt, 1e-5f);
 
     Input::InjectAcceleration({ 0.01f, 0.2f, -0.9f });
     EXPECT_EQ(Input::acceleration(), glm::vec3(0.01f, 0.2f, -0.9f));
     Input::ClearInjectedAcceleration();
-    EXPECT_NEAR(Input::acceleration().x, -Input::kEmulatedTilt, 1e-5f);
+    EXPECT_NEAR(Input::acceleration().x, -Accelerometer::kKeyTilt, 1e-5f);
 }
 
 TEST_F(InputTest, TheSensorReadsInLandscapeAxesTowardsGravity)
