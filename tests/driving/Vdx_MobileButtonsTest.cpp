@@ -38,9 +38,8 @@
 #include "platform/vehicle/TruckController.h"
 #include "platform/vehicle/VehicleSettings.h"
 #include "support/DrivingFrame.h"
+#include "support/MainSceneTest.h"
 #include "support/StartTheDrive.h"
-#include "support/SuiteContext.h"
-#include "support/TempDir.h"
 #include "world/CameraMouseOrbit.h"
 
 namespace {
@@ -52,52 +51,34 @@ using game::Prefs;
 using game::SteeringWheel;
 using game::Vdx_MobileButtons;
 
-constexpr float kStep = 0.02f;
+constexpr float kStep = testing_support::MainSceneTest::kStep;
 constexpr const char* kGas = "UI/Controls/Pedals/Gas";
 constexpr const char* kBrake = "UI/Controls/Pedals/Brake";
 constexpr const char* kRetarder = "UI/Controls/Pedals/Retarder";
 constexpr const char* kWheel = "UI/Controls/SteeeringWheel/Steering Wheel";
 
-class TouchControls : public ::testing::Test {
+class TouchControls : public testing_support::MainSceneTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        suite.Open();
-        (void)engine::Layers::LoadConfig(engine::Paths::Asset("config/layers.json"));
-    }
-    static void TearDownTestSuite() { suite.Close(); }
-
     void SetUp() override
     {
-        suite.Enter();
-        engine::VehicleSettings::Reset();
-        engine::Screen::Reset();
-        Input::Reset();
+        MainSceneTest::SetUp();
         engine::EventSystem::Reset();
-        ASSERT_TRUE(engine::Stores::Open(data.Path()));
         // Neither the tutorial nor the one-time notice over the controls.
         Prefs::FirstRun = false;
         engine::PlainStore::Main().SetInt("IeWrn", 1);
     }
     void TearDown() override
     {
-        engine::SceneManager::UnloadAll();
-        scene = nullptr;
-        testing_support::DrivingState::ExpectNothingOutlivedTheScene();
-        engine::Stores::Close();
+        MainSceneTest::TearDown();
         Input::Reset();
         engine::EventSystem::Reset();
-        engine::VehicleSettings::Reset();
         engine::Screen::Reset();
     }
 
     /// "Main" from the saved state as it stands, with touch controls, after two frames.
     bool Load(bool touch = true)
     {
-        auto loaded = engine::SceneManager::LoadNow("Main");
-        EXPECT_TRUE(loaded) << (loaded ? "" : loaded.error());
-        if (!loaded) return false;
-        scene = *loaded;
+        if (!LoadScene()) return false;
         if (touch) engine::VehicleSettings::Get().controllerType = engine::ControllerType::Touch;
         Frame();
         Frame();
@@ -108,8 +89,8 @@ protected:
         return controls && truck;
     }
 
-    /// One frame as the application runs it, with the fingers queued for it.
-    void Frame()
+    /// One frame as the application runs it, with the fingers queued for it (no keys).
+    void Frame(SDL_Keycode = SDLK_UNKNOWN) override
     {
         engine::Time::BeginFrame(kStep);
         Input::BeginFrame(kStep);
@@ -162,11 +143,6 @@ protected:
         auto corners = scene->Find(path)->Get<engine::UiRect>()->WorldCorners();
         return glm::distance(corners[0], corners[1]) * 0.5f;
     }
-    bool Active(const std::string& path) const
-    {
-        GameObject* object = scene->Find(path);
-        return object && object->activeInHierarchy();
-    }
     SteeringWheel* Wheel() const { return scene->Find(kWheel)->Get<SteeringWheel>(); }
     engine::AudioSource* Sound(const char* name) const
     {
@@ -192,15 +168,10 @@ protected:
         }
     }
 
-    static testing_support::SuiteContext suite;
-    testing_support::TempDir data;
-    engine::Scene* scene = nullptr;
     Vdx_MobileButtons* controls = nullptr;
     engine::TruckController* truck = nullptr;
     std::vector<std::function<void()>> fingers;
 };
-
-testing_support::SuiteContext TouchControls::suite;
 
 // ---------------------------------------------------------------------------------------------
 // The rules themselves
