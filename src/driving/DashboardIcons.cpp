@@ -1,13 +1,11 @@
 #include "driving/DashboardIcons.h"
 
 #include <cmath>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/context/Context.h"
 #include "platform/ui/IconPainter.h"
-#include "platform/ui/Sprite.h"
 #include "platform/ui/Sprites.h"
 
 namespace game {
@@ -22,11 +20,6 @@ constexpr int kSize = 128;
 struct Registered {
     bool done = false;
 };
-
-void Add(const char* name, const IconPainter& p)
-{
-    engine::Sprites::Register(std::make_shared<engine::Sprite>(name, p.width(), p.height(), p.ToRgba()));
-}
 
 /// The lamp's half disc facing right, its beams to the left falling by `drop` per beam length.
 IconPainter Beam(float drop)
@@ -154,19 +147,19 @@ void DashboardIcons::Register()
     Registered& registered = engine::Context::Current().Get<Registered>();
     if (registered.done) return;
     registered.done = true;
-    Add(kLowBeam, Beam(14.0f));
-    Add(kHighBeam, Beam(0.0f));
-    Add(kCamera, Camera());
-    Add(kWiper, Wiper());
-    Add(kPower, Power());
-    Add(kIndicatorLeft, Indicator(true));
-    Add(kIndicatorRight, Indicator(false));
-    Add(kHazard, Hazard());
-    Add(kChevronUp, Chevron(true));
-    Add(kChevronDown, Chevron(false));
-    Add(kCruise, Cruise());
-    Add(kPause, PauseBars());
-    Add(kTowTruck, TowTruck());
+    engine::Sprites::Register(kLowBeam, Beam(14.0f));
+    engine::Sprites::Register(kHighBeam, Beam(0.0f));
+    engine::Sprites::Register(kCamera, Camera());
+    engine::Sprites::Register(kWiper, Wiper());
+    engine::Sprites::Register(kPower, Power());
+    engine::Sprites::Register(kIndicatorLeft, Indicator(true));
+    engine::Sprites::Register(kIndicatorRight, Indicator(false));
+    engine::Sprites::Register(kHazard, Hazard());
+    engine::Sprites::Register(kChevronUp, Chevron(true));
+    engine::Sprites::Register(kChevronDown, Chevron(false));
+    engine::Sprites::Register(kCruise, Cruise());
+    engine::Sprites::Register(kPause, PauseBars());
+    engine::Sprites::Register(kTowTruck, TowTruck());
 }
 
 } // namespace game

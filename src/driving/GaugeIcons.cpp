@@ -1,12 +1,10 @@
 #include "driving/GaugeIcons.h"
 
 #include <cmath>
-#include <memory>
 #include <string>
 
 #include "platform/context/Context.h"
 #include "platform/ui/IconPainter.h"
-#include "platform/ui/Sprite.h"
 #include "platform/ui/Sprites.h"
 
 namespace game {
@@ -26,12 +24,6 @@ constexpr float kGovernedRpm = 2100.0f;
 struct Registered {
     bool done = false;
 };
-
-void Add(std::string name, const engine::IconPainter& painter)
-{
-    engine::Sprites::Register(
-        std::make_shared<engine::Sprite>(std::move(name), painter.width(), painter.height(), painter.ToRgba()));
-}
 
 /// Screen direction of a needle at `rpm`: 0 rpm points 10 degrees below the left.
 glm::vec2 DialDirection(float rpm)
@@ -64,7 +56,7 @@ void RpmDial()
         glm::vec2 d = DialDirection(static_cast<float>(rpm));
         p.Line(c + d * (major ? 94.0f : 104.0f), c + d * 121.0f, major ? 7.0f : 3.5f, kWhite);
     }
-    Add("GaugeRpmDial", p);
+    engine::Sprites::Register("GaugeRpmDial", p);
 }
 
 void Needle()
@@ -73,7 +65,7 @@ void Needle()
     const float hub = 128.0f * GaugeIcons::kNeedlePivot;
     p.Polygon({ { 11, hub - 12 }, { 21, hub - 12 }, { 18.5f, 124 }, { 13.5f, 124 } }, kNeedle);
     p.Line({ 16, hub + 8 }, { 16, 122 }, 2, glm::vec4(1.0f, 0.85f, 0.6f, 1.0f));
-    Add("GaugeNeedle", p);
+    engine::Sprites::Register("GaugeNeedle", p);
 }
 
 void FuelPump()
@@ -86,7 +78,7 @@ void FuelPump()
     p.Line({ 96, 80 }, { 100, 40 }, 7, kWhite);
     p.Line({ 100, 40 }, { 110, 34 }, 7, kWhite);
     p.RoundedRect({ 104, 26 }, { 118, 60 }, 4, kWhite); // nozzle
-    Add("GaugeFuelPump", p);
+    engine::Sprites::Register("GaugeFuelPump", p);
 }
 
 void Truck()
@@ -100,7 +92,7 @@ void Truck()
         p.Circle({ wheel, 30 }, 15, kWhite);
     for (float wheel : { 30.0f, 60.0f, 100.0f })
         p.CutRoundedRect({ wheel - 5, 25 }, { wheel + 5, 35 }, 5);
-    Add("GaugeTruck", p);
+    engine::Sprites::Register("GaugeTruck", p);
 }
 
 void Clock()
@@ -109,14 +101,14 @@ void Clock()
     p.Ring({ 32, 32 }, 29, 23, kWhite);
     p.Line({ 32, 32 }, { 32, 50 }, 5, kWhite);
     p.Line({ 32, 32 }, { 44, 26 }, 5, kWhite);
-    Add("GaugeClock", p);
+    engine::Sprites::Register("GaugeClock", p);
 }
 
 void BubbleTail()
 {
     engine::IconPainter p(64, 32);
     p.Polygon({ { 8, 32 }, { 56, 32 }, { 32, 2 } }, kWhite);
-    Add("GaugeBubbleTail", p);
+    engine::Sprites::Register("GaugeBubbleTail", p);
 }
 
 } // namespace

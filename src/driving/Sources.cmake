@@ -2,8 +2,8 @@ target_sources(game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CabSounds.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConnectCollider.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DashboardButtons.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DashboardIcon.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DashboardIcons.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DrawnIcon.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GaugeIcons.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Horan.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Init.cpp
@@ -14,7 +14,6 @@ target_sources(game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/StartEngineButton.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SteeringWheel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TiltIndicator.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/TouchControlIcon.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TouchControlIcons.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TouchControlLook.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TrailerCoupling.cpp

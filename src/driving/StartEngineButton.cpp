@@ -16,11 +16,6 @@ REGISTER_COMPONENT(StartEngineButton)
 namespace {
 const glm::vec4 kWhite(1.0f);
 constexpr float kPressedScale = 0.93f;
-
-std::shared_ptr<const engine::Sprite> Make(const char* name, const engine::IconPainter& painter)
-{
-    return std::make_shared<engine::Sprite>(name, painter.width(), painter.height(), painter.ToRgba());
-}
 } // namespace
 
 void StartEngineButton::RegisterSprites()
@@ -35,14 +30,14 @@ void StartEngineButton::RegisterSprites()
         const glm::vec2 along(std::cos(angle), std::sin(angle));
         ring.Line(centre + along * 101.0f, centre + along * 106.0f, 3.0f, kWhite);
     }
-    engine::Sprites::Register(Make(kRingSprite, ring));
+    engine::Sprites::Register(kRingSprite, ring);
 
     // The power symbol: a ring open at the top with a bar through the gap.
     engine::IconPainter power(128, 128);
     power.Ring({ 64.0f, 60.0f }, 46.0f, 34.0f, kWhite);
     power.CutRoundedRect({ 46.0f, 70.0f }, { 82.0f, 130.0f }, 0.0f);
     power.Line({ 64.0f, 62.0f }, { 64.0f, 116.0f }, 12.0f, kWhite);
-    engine::Sprites::Register(Make(kPowerSprite, power));
+    engine::Sprites::Register(kPowerSprite, power);
 }
 
 void StartEngineButton::OnCreate()

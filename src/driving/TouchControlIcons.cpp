@@ -1,12 +1,10 @@
 #include "driving/TouchControlIcons.h"
 
 #include <cmath>
-#include <memory>
 #include <vector>
 
 #include "platform/context/Context.h"
 #include "platform/ui/IconPainter.h"
-#include "platform/ui/Sprite.h"
 #include "platform/ui/Sprites.h"
 
 namespace game {
@@ -21,11 +19,6 @@ constexpr int kSize = 128;
 struct Registered {
     bool done = false;
 };
-
-void Add(const char* name, const IconPainter& p)
-{
-    engine::Sprites::Register(std::make_shared<engine::Sprite>(name, p.width(), p.height(), p.ToRgba()));
-}
 
 glm::vec2 OnCircle(glm::vec2 centre, float radius, float degrees)
 {
@@ -101,10 +94,10 @@ void TouchControlIcons::Register()
     Registered& registered = engine::Context::Current().Get<Registered>();
     if (registered.done) return;
     registered.done = true;
-    Add(kHorn, Horn());
-    Add(kRetarder, Retarder());
-    Add(kWheel, Wheel());
-    Add(kTilt, Tilt());
+    engine::Sprites::Register(kHorn, Horn());
+    engine::Sprites::Register(kRetarder, Retarder());
+    engine::Sprites::Register(kWheel, Wheel());
+    engine::Sprites::Register(kTilt, Tilt());
 }
 
 } // namespace game

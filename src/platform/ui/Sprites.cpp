@@ -118,10 +118,7 @@ struct Library {
     std::set<std::string, std::less<>> reportedMissing;
 };
 
-Library& TheLibrary()
-{
-    return Context::Current().Get<Library>();
-}
+Library& TheLibrary() { return Context::Current().Get<Library>(); }
 
 } // namespace
 
@@ -145,6 +142,8 @@ void Sprites::Register(std::shared_ptr<const Sprite> sprite)
     if (!sprite) return;
     TheLibrary().sprites[sprite->name()] = std::move(sprite);
 }
+
+void Sprites::Register(std::string name, const IconPainter& painter) { Register(Make(std::move(name), painter)); }
 
 std::vector<std::string> Sprites::BuiltInNames()
 {

@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class IconPainter;
+
 /// The sprites images can name. Built in, drawn by code in white (an image's colour tints
 /// them): "White", "Disc", "Ring" (the gauges' track; fill it radially), "RoundedPanel"
 /// (sliced), "Arrow" (points right), "Lamp" (headlight), "Pedal" (throttle), "BrakePedal",
@@ -20,6 +22,8 @@ public:
     static std::shared_ptr<const Sprite> Get(std::string_view name);
     /// Adds or replaces a sprite under its name.
     static void Register(std::shared_ptr<const Sprite> sprite);
+    /// Adds or replaces the picture an IconPainter drew, under `name`.
+    static void Register(std::string name, const IconPainter& painter);
     static std::vector<std::string> BuiltInNames();
 };
 

@@ -1,7 +1,8 @@
-#include "driving/DashboardIcon.h"
+#include "driving/DrawnIcon.h"
 
 #include "driving/DashboardIcons.h"
 #include "driving/GaugeIcons.h"
+#include "driving/TouchControlIcons.h"
 #include "platform/core/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Reflector.h"
@@ -10,17 +11,18 @@
 
 namespace game {
 
-REGISTER_COMPONENT(DashboardIcon)
+REGISTER_COMPONENT(DrawnIcon)
 
-void DashboardIcon::Reflect(engine::Reflector& r) { r.Field("icon", icon); }
+void DrawnIcon::Reflect(engine::Reflector& r) { r.Field("icon", icon); }
 
-void DashboardIcon::OnCreate()
+void DrawnIcon::OnCreate()
 {
     DashboardIcons::Register();
     GaugeIcons::Register();
+    TouchControlIcons::Register();
     auto* image = gameObject().Get<engine::Image>();
     if (!image) {
-        engine::Log::Warn("dashboard: icon '{}' on '{}' has no Image to show it", icon, gameObject().Name());
+        engine::Log::Warn("interface: icon '{}' on '{}' has no Image to show it", icon, gameObject().Name());
         return;
     }
     image->sprite = engine::Sprites::Get(icon);
