@@ -142,6 +142,16 @@ protected:
         scene->FlushDestroys();
     }
 
+    /// A second to settle on the springs, then the throttle held up to `kmh` (two minutes at most).
+    bool SettleAndSpeedUp(float kmh)
+    {
+        for (int i = 0; i < 50; ++i)
+            Frame(false, SDLK_UNKNOWN);
+        for (int i = 0; i < 120 / kStep && controller->speed < kmh; ++i)
+            Frame(true, SDLK_UNKNOWN);
+        return controller->speed >= kmh;
+    }
+
     testing_support::DrivingState state; // before the scene: made first, put back last
     std::unique_ptr<engine::Scene> scene = std::make_unique<engine::Scene>("KeyboardCornering");
     GameObject* truck = nullptr;
@@ -157,11 +167,7 @@ TEST_P(KeyboardCornering, FullLockHeldTurnsTheRigAndKeepsItOnItsWheels)
     ASSERT_FALSE(HasFatalFailure());
     engine::Rigidbody* truckBody = controller->Body();
     engine::Rigidbody* trailerBody = trailer ? trailer->Get<engine::Rigidbody>() : nullptr;
-    for (int i = 0; i < 50; ++i)
-        Frame(false, SDLK_UNKNOWN);
-    for (int i = 0; i < 120 / kStep && controller->speed < c.kmh; ++i)
-        Frame(true, SDLK_UNKNOWN);
-    ASSERT_GE(controller->speed, c.kmh) << "the rig never came up to speed";
+    ASSERT_TRUE(SettleAndSpeedUp(c.kmh)) << "the rig never came up to speed";
 
     float truckLean = 0.0f, trailerLean = 0.0f, airborne = 0.0f, turned = 0.0f;
     float lastYaw = Math::Yaw(truckBody->rotation());
@@ -205,11 +211,7 @@ TEST_P(KeyboardCornering, SwervingFromSideToSideKeepsTheRigOnItsWheels)
     ASSERT_FALSE(HasFatalFailure());
     engine::Rigidbody* truckBody = controller->Body();
     engine::Rigidbody* trailerBody = trailer ? trailer->Get<engine::Rigidbody>() : nullptr;
-    for (int i = 0; i < 50; ++i)
-        Frame(false, SDLK_UNKNOWN);
-    for (int i = 0; i < 120 / kStep && controller->speed < c.kmh; ++i)
-        Frame(true, SDLK_UNKNOWN);
-    ASSERT_GE(controller->speed, c.kmh) << "the rig never came up to speed";
+    ASSERT_TRUE(SettleAndSpeedUp(c.kmh)) << "the rig never came up to speed";
     const SDL_Keycode other = c.steer == SDLK_a ? SDLK_d : SDLK_a;
     const struct {
         SDL_Keycode key;
