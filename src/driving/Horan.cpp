@@ -11,15 +11,12 @@ namespace game {
 REGISTER_COMPONENT(Horan)
 REGISTER_OPERATION(Horan, HoranPlay)
 
-namespace {
-
-engine::Routine HideAfter(engine::ObjRef<engine::GameObject> indicator, float seconds)
+engine::Routine Horan::HideAfter(engine::GameObject* shown, float seconds) const
 {
+    engine::ObjRef<engine::GameObject> indicator = shown;
     co_await engine::Wait(seconds);
-    if (engine::GameObject* shown = indicator.get()) shown->SetActive(false);
+    if (engine::GameObject* still = indicator.get()) still->SetActive(false);
 }
-
-} // namespace
 
 void Horan::HoranPlay()
 {

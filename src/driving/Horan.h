@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/scene/Component.h"
+#include "platform/scene/ObjRef.h"
 #include "platform/time/RoutineId.h"
 
 namespace game {
@@ -14,6 +15,11 @@ public:
     void HoranPlay();
 
 private:
+    /// Hides `indicator` after `seconds`, unless it is gone by then; touches nothing of this
+    /// button, which may go first. (A member, not a static or free function: clang's
+    /// function-type check cannot instrument a free coroutine together with coverage.)
+    engine::Routine HideAfter(engine::GameObject* indicator, float seconds) const;
+
     engine::RoutineId hide = engine::RoutineId::Invalid;
 };
 
