@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <memory>
 
 #include <SDL2/SDL_keycode.h>
 
@@ -9,6 +12,7 @@
 #include "menus/MenuChange.h"
 #include "menus/MenuEnable.h"
 #include "menus/OnSettingsEnable.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/input/Input.h"
 #include "platform/time/Time.h"
@@ -106,6 +110,49 @@ TEST_F(InGameMenu, OpeningStopsTimeAndMutesClosingEasesTimeBackToExactlyOne)
     EXPECT_LE(seconds, 3.0f);
     EXPECT_EQ(engine::Time::Scale(), 1.0f);
     EXPECT_EQ(engine::Time::FixedStep(), fixedStep);
+}
+
+class InGameMenuHeard : public InGameMenu {
+public:
+    void SetUp() override
+    {
+        InGameMenu::SetUp();
+        auto opened = engine::AudioDevice::OpenLoopback();
+        ASSERT_TRUE(opened) << opened.error();
+        device = std::move(*opened);
+    }
+    void TearDown() override
+    {
+        InGameMenu::TearDown();
+        device.reset();
+    }
+    /// The loudest sample of the mix, once the mixer's gains have ramped to what was set.
+    float Peak()
+    {
+        device->Update();
+        (void)device->Render(4096);
+        float peak = 0.0f;
+        for (float sample : device->Render(8192))
+            peak = std::max(peak, std::abs(sample));
+        return peak;
+    }
+    std::unique_ptr<engine::AudioDevice> device;
+};
+
+TEST_F(InGameMenuHeard, TheGameFallsSilentUnderTheMenusTuneAndComesBack)
+{
+    Drive();
+    Run(0.5f);
+    ASSERT_GT(Peak(), 0.01f) << "the running truck should be heard";
+    pause->OpenMenu();
+    Frame();
+    ASSERT_NE(Song(), nullptr);
+    EXPECT_GT(Peak(), 0.01f) << "the menu's tune should be heard";
+    Song()->SetMute(true);
+    EXPECT_LT(Peak(), 1e-4f) << "the game is heard under the menu";
+    pause->CloseMenu();
+    Run(2.0f);
+    EXPECT_GT(Peak(), 0.01f) << "the game's sound did not come back";
 }
 
 TEST_F(InGameMenu, ReopeningDuringTheFadeKeepsTimeStopped)
