@@ -12,6 +12,7 @@
 #include "driving/DashboardIcons.h"
 #include "driving/Init.h"
 #include "driving/Vdx_MobileButtons.h"
+#include "menus/OnSettingsEnable.h"
 #include "platform/app/Application.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
@@ -512,6 +513,9 @@ void DashboardButtons::ShowCameraMode(int mode)
 
 void DashboardButtons::Quit()
 {
+    // No advert on the way out: the player asked to leave.
+    if (GameObject* menu = ObjectAt("UI/SettingsPanel"))
+        if (auto* controller = menu->Get<OnSettingsEnable>()) controller->showAd = false;
     if (Init* init = Init::Of(*gameObject().GetScene())) init->SaveGame();
     engine::Time::SetScale(1.0f);
     if (std::filesystem::exists(engine::Paths::Asset("scenes/Welcome.json"))) {

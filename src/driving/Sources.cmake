@@ -8,7 +8,6 @@ target_sources(game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Horan.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Init.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NavigationPath.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/PauseMenu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PointerArrow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RouteGuidance.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StartEngineButton.cpp

@@ -16,7 +16,6 @@
 #include "driving/DashboardButtons.h"
 #include "driving/DashboardIcons.h"
 #include "driving/Init.h"
-#include "driving/PauseMenu.h"
 #include "driving/Vdx_MobileButtons.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSource.h"
@@ -695,14 +694,15 @@ TEST_F(DashboardButtonsGame, AStrandedEngineStaysOffUntilTheServiceRestartsIt)
     EXPECT_TRUE(truck->engineRunning);
 }
 
-TEST_F(DashboardButtonsGame, ThePauseButtonStopsTimeUntilResume)
+TEST_F(DashboardButtonsGame, ThePauseButtonOpensTheMenuAndStopsTime)
 {
     ASSERT_TRUE(Load(true));
     Press("UI/Pause");
-    EXPECT_TRUE(Find("UI/PausePanel")->activeSelf());
+    EXPECT_TRUE(Find("UI/SettingsPanel")->activeSelf());
     EXPECT_FLOAT_EQ(engine::Time::Scale(), 0.0f);
-    Press("UI/PausePanel/Bg/Resume");
-    EXPECT_FALSE(Find("UI/PausePanel")->activeSelf());
+    Press("UI/SettingsPanel/Header/Close");
+    EXPECT_FALSE(Find("UI/SettingsPanel")->activeSelf());
+    Run(2.0f);
     EXPECT_FLOAT_EQ(engine::Time::Scale(), 1.0f);
 }
 
@@ -712,8 +712,8 @@ TEST_F(DashboardButtonsGame, EveryIconIsDrawnAndEveryButtonIsBound)
     for (const char* path : { "UI/DashBoard/Headlights Button", "UI/DashBoard/Change Camera Button",
              "UI/DashBoard/Wiper Button", "UI/DashBoard/StartStop Button", "UI/DashBoard/Left Indicator Button",
              "UI/DashBoard/Hazard Button", "UI/DashBoard/Right Indicator Button", "UI/Pause", "UI/Controls/CC",
-             "UI/Controls/Gear", "UI/Controls/ManualGear/Up", "UI/Controls/ManualGear/Down", "UI/PausePanel/Bg/Resume",
-             "UI/PausePanel/Bg/Quit", "UI/RepairGas/Bg/Close" }) {
+             "UI/Controls/Gear", "UI/Controls/ManualGear/Up", "UI/Controls/ManualGear/Down",
+             "UI/SettingsPanel/Header/Close", "UI/SettingsPanel/Footer/Quit", "UI/RepairGas/Bg/Close" }) {
         SCOPED_TRACE(path);
         GameObject* object = Find(path);
         ASSERT_NE(object, nullptr);
