@@ -6,6 +6,7 @@
 
 #include "data/Prefs.h"
 #include "data/RvTools.h"
+#include "driving/GaugeIcons.h"
 #include "driving/Init.h"
 #include "jobs/JobOffer.h"
 #include "jobs/SetCity.h"
@@ -24,6 +25,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Sprites.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiRect.h"
 
@@ -45,6 +47,13 @@ namespace {
 constexpr float kRowStep = 124.0f; ///< content units from one row's top to the next
 constexpr const char* kAdLine = " \r\n\r\n <color=green>You can watch an ad to unlock trailer once for free</color>";
 
+// The catalogue's pictures are rendered only where the dealership is; the drawn rig stands in.
+engine::SpriteHandle TrailerPicture(const CatalogueImage& image)
+{
+    engine::SpriteHandle sprite = image.Sprite();
+    return sprite ? sprite : engine::Sprites::Get("GaugeTruck");
+}
+
 std::string JobsPointPath(const std::string& city) { return "Map/Cities/" + city + "/" + city + "Repair/Jobs"; }
 
 } // namespace
@@ -59,6 +68,7 @@ void JobList::Reflect(engine::Reflector& r)
 void JobList::OnCreate()
 {
     if (!Instans) Instans = this;
+    GaugeIcons::Register();
 }
 
 void JobList::OnDestroy()
@@ -257,7 +267,7 @@ void JobList::RefreshList()
         if (engine::GameObject* o = row->Find("IsOk/Ok")) o->SetActive(texts.ok);
         if (engine::GameObject* o = row->Find("IsOk/NotOk")) o->SetActive(!texts.ok);
         if (engine::GameObject* o = row->Find("Trailer"))
-            if (auto* image = o->Get<engine::Image>()) image->sprite = job.TrailerSprite.Sprite();
+            if (auto* image = o->Get<engine::Image>()) image->sprite = TrailerPicture(job.TrailerSprite);
         if (auto* button = row->Get<engine::Button>()) {
             button->onClick.Clear();
             const int32_t id = job.JobID;
@@ -453,7 +463,8 @@ void JobList::SetCurrentJobMenu()
             if (trailers.empty()) LoadTrailers();
             const std::string name = Prefs::Job::Name;
             auto t = std::find_if(trailers.begin(), trailers.end(), [&](const auto& e) { return e.Name == name; });
-            if (auto* image = o->Get<engine::Image>(); image && t != trailers.end()) image->sprite = t->Image.Sprite();
+            if (auto* image = o->Get<engine::Image>(); image && t != trailers.end())
+                image->sprite = TrailerPicture(t->Image);
         }
         SetText("Panel/CurrentJob/Path", from + " to " + to);
         SetText("Panel/CurrentJob/Reward/Value", RvTools::MoneyStr(reward));
