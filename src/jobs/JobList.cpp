@@ -101,9 +101,10 @@ void JobList::BindButton(std::string_view path, std::function<void()> action) co
     engine::GameObject* object = Child(path);
     engine::Button* button = object ? object->Get<engine::Button>() : nullptr;
     if (!button) return;
+    const bool bound = static_cast<bool>(action);
     button->onClick.Clear();
-    if (action) button->onClick.Add(*const_cast<JobList*>(this), std::move(action));
-    button->SetInteractable(static_cast<bool>(action));
+    if (bound) button->onClick.Add(*const_cast<JobList*>(this), std::move(action));
+    button->SetInteractable(bound);
 }
 
 void JobList::LoadTrailers()

@@ -134,7 +134,15 @@ TEST_F(JobBoard, TakingAnOwnedJobAsksThenSpawnsTheTrailerAndShowsTheCurrentJob)
     ASSERT_NE(job, nullptr);
     const int32_t id = job->JobID;
     const float reward = job->Reward;
-    board->GetJob(id, false, false);
+    engine::Button* take = Find("UI/SettingsPanel/Navigation/Jobs/GetJob/Button")->Get<engine::Button>();
+    EXPECT_FALSE(take->interactable()) << "nothing picked yet";
+    Find("UI/SettingsPanel/Navigation/Jobs/ScrollView/Viewport/Content/Job" + std::to_string(id))
+        ->Get<engine::Button>()
+        ->onClick.Invoke();
+    EXPECT_TRUE(
+        Active("UI/SettingsPanel/Navigation/Jobs/ScrollView/Viewport/Content/Job" + std::to_string(id) + "/Highlight"));
+    ASSERT_TRUE(take->interactable());
+    take->onClick.Invoke();
     EXPECT_TRUE(Active("UI/SettingsPanel/Navigation/Jobs/Warn/Sure"));
     EXPECT_EQ(static_cast<int32_t>(Prefs::Job::JobID), 0) << "asking takes nothing yet";
     Find("UI/SettingsPanel/Navigation/Jobs/Warn/Sure/Yes")->Get<engine::Button>()->onClick.Invoke();
