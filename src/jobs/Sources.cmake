@@ -2,6 +2,7 @@ target_sources(game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Achievements.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DeliverArea.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriverLevel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/JobList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/JobOffer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/JobPayout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LoadMap.cpp
