@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 
 #include "data/Prefs.h"
 #include "data/RvTools.h"
@@ -216,15 +215,12 @@ void JobList::RefreshList()
     const int32_t allowed = JobOffer::TrailersAllowed(trailers, level);
     const std::vector<int32_t> draws = DrawTrailers(n + 1, allowed);
 
-    // The order of the destinations is left to chance outside the seeded source, so that the
-    // game's own draws stay repeatable; the shuffled order stays with the city.
-    if (n > 1) {
-        std::mt19937 shuffle(std::random_device {}());
-        for (int32_t i = n - 1; i >= 1; --i) {
-            std::uniform_int_distribution<int32_t> pick(0, i);
-            std::swap(destinations[static_cast<size_t>(i)], destinations[static_cast<size_t>(pick(shuffle))]);
-        }
-    }
+    // The destinations come in a fresh order each time the board is drawn, from the game's own
+    // random source (after the trailers), so that a run with a seed repeats; the order stays
+    // with the city.
+    for (int32_t i = n - 1; i >= 1; --i)
+        std::swap(
+            destinations[static_cast<size_t>(i)], destinations[static_cast<size_t>(engine::Random::Range(0, i + 1))]);
 
     if (!trailers.empty())
         for (int32_t i = 0; i < n; ++i) {
