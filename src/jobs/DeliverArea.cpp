@@ -46,7 +46,7 @@ void DeliverArea::OnTriggerEnter(engine::Collider& other)
         return;
     }
     panel->ShowParkUi("button");
-    if (GameObject* park = scene.Find("UI/Autopark"))
+    if (GameObject* park = scene.Find("UI/Autopark/Bg"))
         if (engine::RevealAnimation* reveal = park->Get<engine::RevealAnimation>()) reveal->Play();
     BindParkButton(true);
 }
