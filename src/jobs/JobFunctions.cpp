@@ -65,6 +65,11 @@ void JobFunctions::OnCreate()
 {
     // Later panels never replace the first.
     if (!instansh) instansh = this;
+    FindParts();
+}
+
+void JobFunctions::FindParts()
+{
     if (!ring)
         if (GameObject* found = Find("Panel/Top/Logo/Ring")) ring = found->Get<engine::Image>();
     if (!xpText)
@@ -115,6 +120,8 @@ void JobFunctions::AutoPark(bool isAutoPark)
         Log::Info("jobs: park asked for with no job running; nothing paid");
         return;
     }
+    // The panel starts hidden, so it may not have been created yet.
+    FindParts();
     engine::Scene& scene = *gameObject().GetScene();
     Init* init = Init::Of(scene);
     const float reward = Prefs::Job::Reward;

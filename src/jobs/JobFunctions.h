@@ -66,6 +66,7 @@ public:
     bool CanDouble() const { return canDouble; }
 
 private:
+    void FindParts();
     engine::GameObject* ParkPanel() const;
     engine::GameObject* Find(const std::string& path) const;
     void SetText(const std::string& path, const std::string& text) const;

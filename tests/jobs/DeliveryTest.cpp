@@ -13,6 +13,7 @@
 #include "platform/store/Stores.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/vehicle/VehicleSettings.h"
 #include "support/BuildDocument.h"
@@ -80,6 +81,8 @@ protected:
 TEST_F(Delivery, AutomaticParkPaysTheRewardWithoutBonus)
 {
     jf->AutoPark(true);
+    EXPECT_FLOAT_EQ(scene->Find("UI/JobDone/Panel/Top/Logo/Ring")->Get<engine::Image>()->fillAmount(), 0.0f)
+        << "the ring starts at the experience held before";
     EXPECT_EQ(Prefs::Job::JobID, 0);
     EXPECT_FALSE(Prefs::IsTrailerContacted);
     EXPECT_FLOAT_EQ(Prefs::Money, 6000.0f);
