@@ -1,6 +1,7 @@
 target_sources(longhaul_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AchievementsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DeliverAreaTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DeliveryTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriverLevelTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/JobListTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/JobOfferTest.cpp
