@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include "data/Prefs.h"
 #include "data/RvTools.h"
@@ -12,6 +11,7 @@
 #include "driving/Vdx_DashboardInputs.h"
 #include "jobs/DriverLevel.h"
 #include "jobs/JobPayout.h"
+#include "menus/MenuEnable.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/DateTicks.h"
@@ -19,7 +19,6 @@
 #include "platform/core/Random.h"
 #include "platform/render/Light.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/JsonFieldWriter.h"
 #include "platform/scene/Reflector.h"
 #include "platform/scene/Scene.h"
 #include "platform/sky/Sky.h"
@@ -234,18 +233,9 @@ void JobFunctions::PlayMenuMusic()
 {
     engine::AudioSource* source = Get<engine::AudioSource>();
     if (source) engine::Scene::Destroy(source);
-    // The pause menu owns the menu music; it is read by field name so this panel does not
-    // depend on the menu's code.
+    // The pause menu owns the menu music.
     engine::AudioClip song;
-    if (GameObject* pause = gameObject().GetScene()->Find("UI/Pause"))
-        for (const auto& component : pause->Components()) {
-            if (component->Type().Name() != "MenuEnable") continue;
-            nlohmann::json fields = nlohmann::json::object();
-            engine::JsonFieldWriter writer(fields, engine::JsonFieldWriter::RefStyle::Path, false);
-            component->Reflect(writer);
-            auto name = fields.find("song");
-            if (name != fields.end() && name->is_string()) song = engine::AudioClip::FindLive(name->get<std::string>());
-        }
+    if (MenuEnable* menu = MenuEnable::Of(*gameObject().GetScene())) song = engine::AudioClip::FindLive(menu->song);
     if (!song) {
         Log::Info("jobs: UI/Pause has no menu song; the job-done panel stays quiet");
         return;
