@@ -10,6 +10,7 @@
 #include "driving/Init.h"
 #include "driving/Vdx_DashboardInputs.h"
 #include "jobs/DriverLevel.h"
+#include "jobs/JobList.h"
 #include "jobs/JobPayout.h"
 #include "menus/MenuEnable.h"
 #include "platform/audio/AudioClip.h"
@@ -163,7 +164,7 @@ void JobFunctions::AutoPark(bool isAutoPark)
             elapsed % DateTicks::kTicksPerHour / DateTicks::kTicksPerMinute));
 
     if (GameObject* line = scene.Find("UI/DashBoard/BottomBg/CurrentJob"))
-        if (engine::Text* text = line->Get<engine::Text>()) text->text.clear();
+        if (engine::Text* text = line->Get<engine::Text>()) text->text = JobList::kFreeDriveLine;
 
     Prefs::Money = Prefs::Money + pay.Money();
     totalRew = pay.Money();

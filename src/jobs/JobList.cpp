@@ -478,7 +478,7 @@ void JobList::SetCurrentJobMenu()
         SetShown("Panel/CurrentJob", false);
         if (perc) perc->SetValueWithoutNotify(0.0f);
         SetShown("Panel/CurrentJob/Perc/Fill Area/Fill/Km", false);
-        if (dashText) dashText->text.clear();
+        if (dashText) dashText->text = kFreeDriveLine;
     }
     SetShown("Panel/CurrentJob/Warn", false);
     SetText("Panel/Profile/Panel/Balance", RvTools::MoneyStr(Prefs::Money));

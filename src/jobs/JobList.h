@@ -18,6 +18,9 @@ namespace game {
 /// taking one, and the running job with its progress and its cancel dialog.
 class JobList : public engine::Component {
 public:
+    /// The dashboard's job line while no job runs (the interface starts with it too).
+    static constexpr const char* kFreeDriveLine = "Free drive: take a job at a city's job board";
+
     /// One job of the board; its persisted part is Prefs::Job.
     struct Job {
         std::string Name; ///< trailer name, also the cargo shown

@@ -6,6 +6,7 @@
 #include "data/RvTools.h"
 #include "jobs/DeliverArea.h"
 #include "jobs/JobFunctions.h"
+#include "jobs/JobList.h"
 #include "jobs/ParkSpot.h"
 #include "platform/core/Random.h"
 #include "platform/physics/BoxCollider.h"
@@ -94,7 +95,8 @@ TEST_F(Delivery, AutomaticParkPaysTheRewardWithoutBonus)
     EXPECT_EQ(TextOf("Panel/Top/Lvl"), "Lvl 1");
     EXPECT_TRUE(Shown("UI/JobDone"));
     EXPECT_FALSE(Shown("UI/Autopark"));
-    EXPECT_EQ(scene->Find("UI/DashBoard/BottomBg/CurrentJob")->Get<engine::Text>()->text, "");
+    EXPECT_EQ(scene->Find("UI/DashBoard/BottomBg/CurrentJob")->Get<engine::Text>()->text, game::JobList::kFreeDriveLine)
+        << "the job line says how to find work again";
     EXPECT_EQ(Prefs::Xp, 166) << "1000 / 6, cut";
 }
 

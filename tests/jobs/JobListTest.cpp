@@ -195,7 +195,7 @@ TEST_F(JobBoard, CancellingChargesAFifthAndLeavesMoneySpent)
     EXPECT_FLOAT_EQ(static_cast<float>(Prefs::MoneySpent), 55.0f);
     EXPECT_EQ(scene->FindWithTag("Trailer"), nullptr);
     EXPECT_TRUE(Active("UI/SettingsPanel/Navigation/Panel/NoJob"));
-    EXPECT_EQ(TextAt("UI/DashBoard/BottomBg/CurrentJob"), "");
+    EXPECT_EQ(TextAt("UI/DashBoard/BottomBg/CurrentJob"), game::JobList::kFreeDriveLine);
 }
 
 TEST_F(JobBoard, OutsideCitiesTheHintShows)
