@@ -94,18 +94,6 @@ protected:
     }
     glm::vec3 At(const std::string& path) const { return At(path, *scene); }
 
-    /// A job from Vancouver to Calgary with the CurtainSide, not coupled.
-    static void TakeJob()
-    {
-        Prefs::Job::JobID = 7;
-        Prefs::Job::Name = "CurtainSide";
-        Prefs::Job::From = "Vancouver";
-        Prefs::Job::To = "Calgary";
-        Prefs::Job::Reward = 1234.0f;
-        Prefs::Job::Km = 420;
-        Prefs::CurrentCity = "Vancouver";
-        Prefs::IsTrailerContacted = false;
-    }
     /// Where the scene's Vancouver spawn points stand, from a scene built for it.
     struct Yard {
         glm::vec3 truckSpawn, trailerSpawn, parkPoint;

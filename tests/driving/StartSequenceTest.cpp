@@ -232,14 +232,7 @@ TEST_F(StartSequence, TheSwingEndsBehindTheTruckAndHandsOverWithTheWarningOnlyOn
 
 TEST_F(StartSequence, WithARestoredCoupledTrailerTheSwingEndsFurtherBack)
 {
-    Prefs::Job::JobID = 7;
-    Prefs::Job::Name = "CurtainSide";
-    Prefs::Job::From = "Vancouver";
-    Prefs::Job::To = "Calgary";
-    Prefs::Job::Reward = 1234.0f;
-    Prefs::Job::Km = 420;
-    Prefs::CurrentCity = "Vancouver";
-    Prefs::IsTrailerContacted = true;
+    TakeJob(true);
     ASSERT_TRUE(Load());
     ASSERT_TRUE(init->isTrailer);
     auto* orbit = Camera()->Get<game::CameraMouseOrbit>();

@@ -92,21 +92,12 @@ protected:
     /// One frame as the application runs it, with the fingers queued for it (no keys).
     void Frame(SDL_Keycode = SDLK_UNKNOWN) override
     {
-        engine::Time::BeginFrame(kStep);
-        Input::BeginFrame(kStep);
+        testing_support::StartFrame(kStep);
         for (auto& finger : fingers)
             finger();
         fingers.clear();
         engine::EventSystem::Process();
-        scene->Input();
-        engine::Time::SetInFixedStep(true);
-        scene->FixedStep();
-        engine::PhysicsWorld::Instance().Step(engine::Time::FixedStep());
-        engine::Time::SetInFixedStep(false);
-        scene->Frame();
-        engine::RoutineScheduler::Main().Tick();
-        scene->LateFrame();
-        scene->FlushDestroys();
+        testing_support::RunStartedFrame(*scene);
     }
     void Frames(int count)
     {

@@ -5,6 +5,7 @@
 #include <SDL2/SDL_keycode.h>
 #include <gtest/gtest.h>
 
+#include "data/Prefs.h"
 #include "driving/Init.h"
 #include "platform/core/Paths.h"
 #include "platform/input/Input.h"
@@ -99,6 +100,20 @@ public:
             elapsed += kStep;
         }
         return elapsed;
+    }
+
+    /// Saves a running job from Vancouver to Calgary with the CurtainSide, its trailer coupled or
+    /// waiting at the yard.
+    static void TakeJob(bool coupled = false)
+    {
+        game::Prefs::Job::JobID = 7;
+        game::Prefs::Job::Name = "CurtainSide";
+        game::Prefs::Job::From = "Vancouver";
+        game::Prefs::Job::To = "Calgary";
+        game::Prefs::Job::Reward = 1234.0f;
+        game::Prefs::Job::Km = 420;
+        game::Prefs::CurrentCity = "Vancouver";
+        game::Prefs::IsTrailerContacted = coupled;
     }
 
     engine::GameObject* Find(const std::string& path) const { return scene->Find(path); }

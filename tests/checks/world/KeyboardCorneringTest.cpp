@@ -122,8 +122,7 @@ protected:
     /// One frame with the given keys held (pressed and let go as they change).
     void Frame(bool gas, SDL_Keycode steer)
     {
-        engine::Time::BeginFrame(kStep);
-        engine::Input::BeginFrame(kStep);
+        testing_support::StartFrame(kStep);
         auto set = [](SDL_Keycode key, bool down, bool& was) {
             if (down != was) engine::Input::InjectKey(key, down);
             was = down;
@@ -131,15 +130,7 @@ protected:
         set(SDLK_w, gas, gasHeld);
         set(SDLK_a, steer == SDLK_a, leftHeld);
         set(SDLK_d, steer == SDLK_d, rightHeld);
-        scene->Input();
-        engine::Time::SetInFixedStep(true);
-        scene->FixedStep();
-        engine::PhysicsWorld::Instance().Step(engine::Time::FixedStep());
-        engine::Time::SetInFixedStep(false);
-        scene->Frame();
-        engine::RoutineScheduler::Main().Tick();
-        scene->LateFrame();
-        scene->FlushDestroys();
+        testing_support::RunStartedFrame(*scene);
     }
 
     /// A second to settle on the springs, then the throttle held up to `kmh` (two minutes at most).

@@ -24,6 +24,7 @@
 #include "platform/vehicle/TruckTrailer.h"
 #include "platform/vehicle/VehicleSettings.h"
 #include "platform/vehicle/WheelCollider.h"
+#include "support/DrivingFrame.h"
 
 namespace vehicle_test {
 
@@ -68,20 +69,11 @@ protected:
     /// One frame of kStep in the application's order.
     void Frame()
     {
-        engine::Time::BeginFrame(kStep);
-        engine::Input::BeginFrame(kStep);
+        testing_support::StartFrame(kStep);
         for (auto [key, down] : keys)
             engine::Input::InjectKey(key, down);
         keys.clear();
-        scene->Input();
-        engine::Time::SetInFixedStep(true);
-        scene->FixedStep();
-        engine::PhysicsWorld::Instance().Step(engine::Time::FixedStep());
-        engine::Time::SetInFixedStep(false);
-        scene->Frame();
-        engine::RoutineScheduler::Main().Tick();
-        scene->LateFrame();
-        scene->FlushDestroys();
+        testing_support::RunStartedFrame(*scene);
         time += kStep;
     }
     void Run(float seconds)
