@@ -508,7 +508,7 @@ void Init::SetStartAnim()
     const glm::vec3 at = driven->transform().position();
     const glm::quat facingCab
         = engine::Math::Euler(10.0f, engine::Math::Yaw(driven->transform().rotation()) - 180.0f, 0.0f);
-    transform().SetPosition(at + facingCab * kStartShotOffset);
+    transform().SetPosition(ClearOfWorld(at + facingCab * kStartShotOffset));
 
     // The drift ends at one front corner of the cab or the other, a little higher or lower.
     const int side = engine::Random::Value() <= 0.5f ? engine::Random::Range(3, 6) : engine::Random::Range(-6, -3);
@@ -607,7 +607,8 @@ void Init::StartShotFrame()
     engine::Transform& self = transform();
 
     if (!isEngineStarted) {
-        self.SetPosition(self.position() + (animateTo - self.position()) * engine::Math::Clamp01(dt * 0.5f));
+        self.SetPosition(
+            ClearOfWorld(self.position() + (animateTo - self.position()) * engine::Math::Clamp01(dt * 0.5f)));
         LookAtHead();
         camera->fieldOfView = engine::Math::Lerp(camera->fieldOfView, kDriftFov, dt);
         return;
@@ -621,11 +622,28 @@ void Init::StartShotFrame()
     if (isTrailer)
         if (CameraMouseOrbit* orbit = OrbitMode()) behind = -(orbit->distance + orbit->_distance);
     const glm::vec3 target = rig.position() + self.rotation() * glm::vec3(0.0f, kSwingHeight, behind);
-    self.SetPosition(engine::Math::Slerp(self.position(), target, dt * t));
+    self.SetPosition(ClearOfWorld(engine::Math::Slerp(self.position(), target, dt * t)));
     camera->fieldOfView = engine::Math::Lerp(camera->fieldOfView, kDrivingFov, dt * 1.8f);
     // Near 60 from either side: a field of view already under 60 would otherwise hand over
     // before the swing has begun.
     if (std::fabs(camera->fieldOfView - kDrivingFov) < 0.1f) HandOverCamera(*camera);
+}
+
+glm::vec3 Init::ClearOfWorld(const glm::vec3& wanted) const
+{
+    const GameObject* driven = truck.get();
+    if (!driven) return wanted;
+    const GameObject* head = Head();
+    const glm::vec3 pivot
+        = head ? head->transform().position() : driven->transform().position() + glm::vec3(0, 2.5f, 0);
+    const glm::vec3 line = wanted - pivot;
+    const float length = glm::length(line);
+    if (length < 1e-3f) return wanted;
+    constexpr float kRadius = 0.45f;
+    auto hit = engine::Physics::SphereCast(
+        pivot, kRadius, line, length, CameraMouseOrbit::WorldLayers(), engine::TriggerQuery::Ignore);
+
+    return hit ? pivot + line * std::clamp(hit->distance / length, 0.0f, 1.0f) : wanted;
 }
 
 void Init::HandOverCamera(engine::Camera& camera)

@@ -150,6 +150,9 @@ private:
     void ForEachStartItem(const std::function<void(engine::GameObject&, const StartItem*, float)>& each) const;
     /// The camera of the start sequence, each frame until it hands over.
     void StartShotFrame();
+    /// `wanted`, or nearer the cab where a wall, fence or building stands between them: the
+    /// start shot must show the truck even when it was parked facing a fence.
+    glm::vec3 ClearOfWorld(const glm::vec3& wanted) const;
     void HandOverCamera(engine::Camera& camera);
     CameraMouseOrbit* OrbitMode() const;
     engine::TruckFollowCamera* FollowCamera() const;

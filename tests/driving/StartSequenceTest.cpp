@@ -14,6 +14,7 @@
 #include "driving/Init.h"
 #include "platform/core/Math.h"
 #include "platform/core/Paths.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/GameObject.h"
@@ -143,6 +144,34 @@ TEST_F(StartSequence, TheShotLooksAtTheCabFromInFrontThroughALongLensWithTheDash
     EXPECT_FALSE(Active("UI/Warn"));
 }
 
+TEST_F(StartSequence, ParkedFacingTheYardFenceTheShotStaysOnTheTrucksSideOfIt)
+{
+    // Where a player left the truck at Vancouver's job board, its nose a few metres from the
+    // fence: the shot from in front of the cab would stand beyond the fence and show only it.
+    Prefs::LastPosition = glm::vec3(-6486.89f, 0.06f, -875.10f);
+    Prefs::LastRotation = glm::quat(0.99420f, 0.00738f, -0.10726f, 0.00063f);
+    ASSERT_TRUE(Load());
+    const uint32_t world = game::CameraMouseOrbit::WorldLayers();
+    auto blocked = [&] {
+        const glm::vec3 head = Truck()->Find("Chassis/Head")->transform().position();
+        const glm::vec3 line = Camera()->transform().position() - head;
+        return engine::Physics::SphereCast(head, 0.3f, line, glm::length(line), world, engine::TriggerQuery::Ignore)
+            .has_value();
+    };
+    for (int i = 0; i < 100; ++i) {
+        Frame();
+        ASSERT_FALSE(blocked()) << "frame " << i << " of the wait: the world stands between the camera and the cab";
+    }
+    ASSERT_TRUE(testing_support::PressEngineStart(*scene));
+    RunUntil(
+        [&] {
+            EXPECT_FALSE(blocked()) << "during the swing";
+            return init->isCamActivated;
+        },
+        6.0f);
+    EXPECT_TRUE(init->isCamActivated);
+}
+
 TEST_F(StartSequence, ThePressRunsTheEngineShakesTheCabAndBringsTheDashboardInByDelay)
 {
     ASSERT_TRUE(Load());
@@ -249,7 +278,10 @@ TEST_F(StartSequence, WithARestoredCoupledTrailerTheSwingEndsFurtherBack)
         },
         6.0f);
     ASSERT_TRUE(init->isCamActivated);
-    EXPECT_NEAR(lastDistance, std::sqrt(behind * behind + 1.2f * 1.2f), 0.5f);
+    // At the orbit view's distance behind the trailer, or a little nearer: at Vancouver's spawn
+    // a row of containers stands behind the trailer, and the camera stays on this side of it.
+    EXPECT_LT(lastDistance, std::sqrt(behind * behind + 1.2f * 1.2f) + 0.5f);
+    EXPECT_GT(lastDistance, 18.0f) << "well beyond the 10 m of the swing without a trailer";
 }
 
 // The button's operation may meet an engine another handler has already started: it is started

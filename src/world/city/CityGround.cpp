@@ -37,14 +37,14 @@ void Surface(CityMeshBuilder& mesh, const CityPlan& plan, const Rect& r, float d
 }
 
 // A flat painted rectangle turned about its centre, just above the surface.
-void Mark(CityMeshBuilder& mesh, glm::vec2 centre, glm::vec2 size, float yaw, float y)
+void Mark(CityMeshBuilder& mesh, glm::vec2 centre, glm::vec2 size, float yaw, float y, const glm::vec4& colour = kWhite)
 {
     const glm::quat turn = engine::Math::Euler(0.0f, yaw, 0.0f);
     auto corner = [&](float x, float z) {
         glm::vec3 p = turn * glm::vec3(x * size.x * 0.5f, 0.0f, z * size.y * 0.5f);
         return glm::vec3(centre.x + p.x, y, centre.y + p.z);
     };
-    mesh.Quad(corner(-1, -1), corner(-1, 1), corner(1, 1), corner(1, -1), kUp, kWhite);
+    mesh.Quad(corner(-1, -1), corner(-1, 1), corner(1, 1), corner(1, -1), kUp, colour);
 }
 
 bool Open(const Rect& piece, const std::vector<Rect>& others)
@@ -177,6 +177,16 @@ engine::GameObject* CityGround::Build(engine::Scene& scene, const CityPlan& plan
         Mark(paint, at(0.0f, -halfL), { 2.0f * halfW + 0.18f, 0.35f }, plan.parkYaw, y);
         for (float z = -halfL + 2.0f; z < halfL - 1.0f; z += 3.0f)
             Mark(paint, at(0.0f, z), { 0.12f, 1.2f }, plan.parkYaw, y);
+    }
+    // The job board's drive-in square, outlined in yellow, so a driver sees where to stop.
+    {
+        const Rect& board = plan.jobBoard;
+        const glm::vec2 c = board.Centre(), size = board.Size();
+        const float y = plan.yardHeight + 0.012f, w = 0.3f;
+        for (float side : { -1.0f, 1.0f }) {
+            Mark(paint, { c.x + side * (size.x - w) * 0.5f, c.y }, { w, size.y }, 0.0f, y, kYellow);
+            Mark(paint, { c.x, c.y + side * (size.y - w) * 0.5f }, { size.x - 2.0f * w, w }, 0.0f, y, kYellow);
+        }
     }
     // Yellow lines at the yard gate.
     for (float side : { -1.0f, 1.0f })
