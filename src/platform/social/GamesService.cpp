@@ -226,8 +226,37 @@ void GamesService::OnReportAnswer(uint64_t serial, bool success)
 
 void GamesService::Save()
 {
-    if (auto saved = record.Save(Paths::DataDir()); !saved)
-        Log::Warn("games: could not save the record ({}); it is kept in memory", saved.error());
+    auto saved = record.Save(Paths::DataDir());
+    // One line when saving starts to fail, not one per report.
+    if (!saved && !saveFailing) Log::Warn("games: could not save the record ({}); it is kept in memory", saved.error());
+    saveFailing = !saved;
+}
+
+void GamesService::LoadScores(std::string_view leaderboardId, std::function<void(std::vector<Score>)> done)
+{
+    if (!done) return;
+    const GamesServiceEntry* board = config.FindLeaderboard(leaderboardId);
+    std::string plainId = board ? board->plainId : "";
+    Ask(config.reportDelaySeconds, state == State::SignedIn && board,
+        [this, plainId, done = std::move(done)](bool success) {
+            std::vector<Score> rows;
+            if (success && state == State::SignedIn)
+                if (std::optional<int64_t> best = BestScore(plainId)) rows.push_back({ player.id, 1, *best });
+            done(std::move(rows));
+        });
+}
+
+void GamesService::LoadProfiles(std::vector<std::string> userIds, std::function<void(std::vector<Player>)> done)
+{
+    if (!done) return;
+    Ask(config.reportDelaySeconds, state == State::SignedIn,
+        [this, userIds = std::move(userIds), done = std::move(done)](bool success) {
+            std::vector<Player> profiles;
+            if (success && state == State::SignedIn)
+                for (const std::string& id : userIds)
+                    if (id == player.id) profiles.push_back(player);
+            done(std::move(profiles));
+        });
 }
 
 bool GamesService::IsUnlocked(std::string_view achievementId) const

@@ -83,6 +83,19 @@ public:
     /// A score on a leaderboard (plain or service id); `done` gets true once it was accepted.
     void ReportScore(std::string_view leaderboardId, int64_t score, Completion done);
 
+    /// One row of a leaderboard.
+    struct Score {
+        std::string userId;
+        int64_t rank = 0; ///< from 1
+        int64_t value = 0;
+    };
+    /// The rows of a leaderboard (plain or service id), best first; `done` gets them later, empty
+    /// when not signed in or the board is unknown. This service has one player: the local one,
+    /// once a score of theirs was accepted.
+    void LoadScores(std::string_view leaderboardId, std::function<void(std::vector<Score>)> done);
+    /// The profiles of the given users; `done` gets those the service knows, later.
+    void LoadProfiles(std::vector<std::string> userIds, std::function<void(std::vector<Player>)> done);
+
     bool IsUnlocked(std::string_view achievementId) const;
     /// The best accepted score on a leaderboard; none before the first.
     std::optional<int64_t> BestScore(std::string_view leaderboardId) const;
@@ -144,6 +157,7 @@ private:
     std::unordered_map<uint64_t, bool> sending; ///< pending serials with a send under way
     std::unordered_map<uint64_t, std::vector<Completion>> waitingFor; ///< completions by pending serial
     std::vector<Accepted> accepted;
+    bool saveFailing = false;
 
     ObjRef<GameObject> screen;
 };

@@ -50,7 +50,7 @@ tl::expected<void, std::string> ReadEntries(const Json& document, const char* ke
         const Json& item = (*found)[i];
         std::string where = fmt::format("{}[{}].", key, i);
         if (!item.is_object())
-            return tl::unexpected(fmt::format("{}: expected an object, got {}", where, JsonUtil::Describe(item)));
+            return tl::unexpected(fmt::format("{}[{}]: expected an object, got {}", key, i, JsonUtil::Describe(item)));
         if (!item.contains("plainId")) return tl::unexpected(where + "plainId: missing");
         GamesServiceEntry entry;
         for (auto read : { ReadTextField(item, "plainId", entry.plainId, false, where),

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/context/Context.h"
+#include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/social/GamesService.h"
 #include "platform/time/Time.h"
@@ -65,6 +66,7 @@ protected:
             : context(std::make_unique<engine::Context>())
         {
             previous = context->MakeCurrent();
+            engine::Log::SetStderrLevel(engine::LogLevel::Error);
             engine::Paths::SetDataDir(dataDir);
         }
         ~Restart()

@@ -240,6 +240,35 @@ TEST_F(GamesServiceTest, BadOrUnknownIdsAreRefusedWithOneLine)
     EXPECT_EQ(service.PendingCount(), 1u) << "an id the service does not know yet waits, as any refused report";
 }
 
+TEST_F(GamesServiceTest, ScoresAndProfilesAreLoadedLaterForTheLeaderboardPanel)
+{
+    GamesService& service = Service();
+    std::optional<std::vector<GamesService::Score>> rows;
+    service.LoadScores("completedjobs", [&](std::vector<GamesService::Score> got) { rows = std::move(got); });
+    ASSERT_TRUE(RunUntil([&] { return rows.has_value(); }));
+    EXPECT_TRUE(rows->empty()) << "signed out, no rows";
+
+    service.SignIn({});
+    ASSERT_TRUE(RunUntil([&] { return service.IsSignedIn(); }));
+    service.ReportScore("completedjobs", 17, {});
+    ASSERT_TRUE(RunUntil([&] { return service.PendingCount() == 0; }));
+    rows.reset();
+    service.LoadScores("CgkIlonghaulEAIQ50", [&](std::vector<GamesService::Score> got) { rows = std::move(got); });
+    EXPECT_FALSE(rows.has_value()) << "answered later, never inside the call";
+    ASSERT_TRUE(RunUntil([&] { return rows.has_value(); }));
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_EQ((*rows)[0].userId, service.LocalPlayer().id);
+    EXPECT_EQ((*rows)[0].rank, 1);
+    EXPECT_EQ((*rows)[0].value, 17);
+
+    std::optional<std::vector<GamesService::Player>> profiles;
+    service.LoadProfiles({ "someone-else", service.LocalPlayer().id },
+        [&](std::vector<GamesService::Player> got) { profiles = std::move(got); });
+    ASSERT_TRUE(RunUntil([&] { return profiles.has_value(); }));
+    ASSERT_EQ(profiles->size(), 1u);
+    EXPECT_EQ((*profiles)[0].name, "Player");
+}
+
 TEST_F(GamesServiceTest, AReportOfAnUnlockedAchievementIsAnsweredAtOnce)
 {
     GamesService& service = Service();
