@@ -26,7 +26,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-const Json kPanel = { 0.06, 0.08, 0.11, 0.96 };
+const Json kPanel = { 0.06, 0.08, 0.11, 1.0 };
 const Json kRowColor = { 1, 1, 1, 0.06 };
 const Json kWhite = { 1, 1, 1, 1 };
 const Json kDim = { 0.72, 0.76, 0.82, 1 };
@@ -107,14 +107,14 @@ Json AchievementRows(const GamesService& service, int& unlockedCount)
                       Picture(unlocked ? GamesServiceIcons::kTrophy : GamesServiceIcons::kLock,
                           unlocked ? kGold : kLocked) }),
                 Node("Title",
-                    { RectAt({ 0, 1 }, { 1, 1 }, { 0, 1 }, { icon + 26, -4 }, { -(icon + 36), rowHeight * 0.46f }),
-                        Label(entry.title, 24, unlocked ? kWhite : kDim, "LowerLeft", true) }),
+                    { RectAt({ 0, 1 }, { 1, 1 }, { 0, 1 }, { icon + 26, -5 }, { -(icon + 36), rowHeight * 0.45f }),
+                        Label(entry.title, 24, unlocked ? kWhite : kDim, "MiddleLeft", true) }),
                 Node("Description",
-                    { RectAt({ 0, 0 }, { 1, 0 }, { 0, 0 }, { icon + 26, 4 }, { -(icon + 36), rowHeight * 0.42f }),
-                        Label(entry.description, 18, kDim, "UpperLeft") }),
+                    { RectAt({ 0, 0 }, { 1, 0 }, { 0, 0 }, { icon + 26, 5 }, { -(icon + 36), rowHeight * 0.36f }),
+                        Label(entry.description, 18, kDim, "MiddleLeft") }),
                 Node(unlocked ? "Unlocked" : "Locked",
                     { RectAt({ 1, 1 }, { 1, 1 }, { 1, 1 }, { -10, -4 }, { 120, 26 }),
-                        Label(unlocked ? "Unlocked" : "Locked", 16, unlocked ? kGreen : kLocked, "UpperRight") }) }));
+                        Label(unlocked ? "Unlocked" : "Locked", 18, unlocked ? kGreen : kLocked, "UpperRight") }) }));
     }
     return rows;
 }
@@ -163,7 +163,7 @@ Json LeaderboardCards(const GamesService& service, std::string_view leaderboardI
             rows.push_back(std::move(row));
             rows.push_back(Node("Footer",
                 { TopLeft(24, 232, width - 48, 60),
-                    Label("Your best score. Every delivery you make can raise it.", 18, kDim, "UpperLeft") }));
+                    Label("Your best score so far.", 18, kDim, "UpperLeft") }));
         } else {
             std::string notice = service.IsSignedIn() ? "No score yet: deliver a job to get on the board."
                                                       : "Sign in to see your rank on this board.";
