@@ -33,11 +33,16 @@ class GameObject;
 /// sign-in (and every new report while signed in) sends the waiting ones, each once. Of two
 /// waiting scores for one leaderboard only the higher is kept; the best score never goes down.
 ///
-/// How the game calls it:
+/// How the game calls it after a delivery (ids as in assets/config/games-service.json):
 ///     auto& games = engine::GamesService::Get();
-///     if (games.IsSignedIn()) games.ReportScore(config.ReportIdOf("completedjobs"), jobs, {});
-///     games.ReportProgress(games.Config().ReportIdOf("ontheroad"), 100.0,
-///                          [](bool ok) { if (ok) /* set the flag */; });
+///     const auto& ids = games.Config();
+///     games.ReportScore(ids.ReportIdOf("completedjobs"), completedJobs, {});
+///     games.ReportScore(ids.ReportIdOf("distancedriven"), distanceKm, {});
+///     games.ReportProgress(ids.ReportIdOf("ontheroad"), 100.0, [](bool accepted) {
+///         if (accepted) engine::PlainStore::Main().SetInt("ondsad3k3kk3xylcn", 1);
+///     });
+/// and at the start of the welcome scene `games.SignIn([](bool signedIn) { ... })`; the menu
+/// buttons call ShowAchievements() and ShowLeaderboards().
 /// One per engine context; main thread only.
 class GamesService {
 public:
