@@ -2,7 +2,8 @@
 // the pause button, the board's list button and the menu's close button, five times over: the
 // worst frame's processor time on the main thread over all the opening and closing (target
 // 16 ms, a frame at 60 frames a second). The first opening builds the city's list; the later
-// ones find it built. Headless, and offscreen at 1280 x 720 where there is GL.
+// ones find it built. Headless, and offscreen at 1280 x 720 where there is GL (there the frame
+// itself, drawn by the software rasteriser, is printed beside it for comparison).
 
 #include <benchmark/benchmark.h>
 
@@ -41,12 +42,19 @@ bool Press(const std::string& path)
     engine::Scene* scene = engine::SceneManager::Active();
     engine::GameObject* object = scene ? scene->Find(path) : nullptr;
     auto* button = object ? object->Get<engine::Button>() : nullptr;
-    if (!button || !object->activeInHierarchy()) {
-        std::printf("job board: %s is not on screen\n", path.c_str());
-        return false;
-    }
+    if (!button || !object->activeInHierarchy()) return false;
     button->onClick.Invoke();
     return true;
+}
+
+/// The board's list button, unless the menu came back on the list it showed last time.
+void OpenTheList()
+{
+    engine::Scene* scene = engine::SceneManager::Active();
+    engine::GameObject* list = scene ? scene->Find("UI/SettingsPanel/Navigation/Jobs") : nullptr;
+    if (list && list->activeInHierarchy()) return;
+    if (!Press("UI/SettingsPanel/Navigation/Panel/NoJob/Button"))
+        std::printf("job board: neither the list nor its button is on screen\n");
 }
 
 void BM_JobBoardOpenAndClose(benchmark::State& state)
@@ -82,26 +90,44 @@ void BM_JobBoardOpenAndClose(benchmark::State& state)
         if (std::string(game::Prefs::CurrentCity).empty()) std::printf("job board: the truck is in no city\n");
 
         // One frame with `press` done in it (before the frame's steps, as the input would be).
+        std::vector<double> openingWorst(kOpenings, 0.0);
+        int opening = 0;
         auto frame = [&](const char* what, const std::string& press, bool first) {
             const double start = ThreadSeconds();
-            if (!press.empty()) (void)Press(press);
+            if (press == "list")
+                OpenTheList();
+            else if (!press.empty() && !Press(press))
+                std::printf("job board: %s is not on screen\n", press.c_str());
             application.Step();
             const double ms = 1000.0 * (ThreadSeconds() - start);
             total += ms;
             ++frames;
             if (first) worstFirst = std::max(worstFirst, ms);
+            openingWorst[static_cast<size_t>(opening)] = std::max(openingWorst[static_cast<size_t>(opening)], ms);
             if (ms > worst) {
                 worst = ms;
                 worstWhat = what;
             }
         };
+        // The same frames without the menu, for comparison: the drive as it runs before it opens.
+        double driveWorst = 0.0, driveTotal = 0.0;
+        for (int i = 0; i < 60; ++i) {
+            const double start = ThreadSeconds();
+            application.Step();
+            const double ms = 1000.0 * (ThreadSeconds() - start);
+            driveWorst = std::max(driveWorst, ms);
+            driveTotal += ms;
+        }
+        std::printf("job board: the drive without the menu, worst frame %.2f ms, mean %.2f ms\n", driveWorst,
+            driveTotal / 60.0);
+        state.counters["driveWorstFrameMs"] = driveWorst;
         for (auto _ : state) {
-            for (int opening = 0; opening < kOpenings; ++opening) {
+            for (opening = 0; opening < kOpenings; ++opening) {
                 const bool first = opening == 0;
                 frame("the menu opening", "UI/Pause", first);
                 for (int i = 0; i < 5; ++i)
                     frame("the menu open", "", first);
-                frame("the job list opening", "UI/SettingsPanel/Navigation/Panel/NoJob/Button", first);
+                frame("the job list opening", "list", first);
                 for (int i = 0; i < 10; ++i)
                     frame("the job list open", "", first);
                 frame("the menu closing", "UI/SettingsPanel/Header/Close", first);
@@ -109,6 +135,8 @@ void BM_JobBoardOpenAndClose(benchmark::State& state)
                     frame("time easing back", "", first);
             }
         }
+        for (int i = 0; i < kOpenings; ++i)
+            std::printf("job board: opening %d, worst frame %.2f ms\n", i + 1, openingWorst[static_cast<size_t>(i)]);
     }
     state.counters["worstFrameMs"] = worst;
     state.counters["firstOpeningWorstMs"] = worstFirst;
