@@ -26,12 +26,12 @@ namespace {
 
 constexpr SDL_Keycode kTakeOverKeys[] = { SDLK_w, SDLK_s, SDLK_a, SDLK_d, SDLK_SPACE };
 
-// A dark strip at the top of the screen, above the dashboard's job line.
+// A dark strip at the top of the screen, under the route's distance ring.
 const char* const kNoticeDocument = R"json({
   "name": "Autodrive",
   "components": [
     {"type": "UiRect", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
-     "anchoredPosition": [0, -96], "sizeDelta": [640, 40]},
+     "anchoredPosition": [0, -142], "sizeDelta": [640, 40]},
     {"type": "Image", "color": [0.06, 0.08, 0.11, 0.78], "sprite": "RoundedPanel", "imageType": "Sliced",
      "raycastTarget": false}
   ],
@@ -87,7 +87,8 @@ void RouteAutodrive::Start(engine::Scene& scene)
     game::Init* init = game::Init::Of(scene);
     engine::Transform* route = init ? init->route._navPath.get() : nullptr;
     auto* truck = scene.FindOfType<engine::TruckController>();
-    if (!route || !truck || !route->gameObject().activeInHierarchy()) return;
+    // Not before the start shot has handed the truck over to the player.
+    if (!route || !truck || !init->isCamActivated || !route->gameObject().activeInHierarchy()) return;
     jobDriven = game::Prefs::Job::JobID;
     engine::GameObject* driver = scene.CreateObject("Autodrive");
     auto* follow = driver->Add<RouteFollower>();
