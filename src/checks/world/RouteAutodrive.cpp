@@ -95,7 +95,12 @@ void RouteAutodrive::Start(engine::Scene& scene)
     follow->truck = truck;
     // The player's open road: a steady pace the follower holds in the bends.
     follow->cruiseKmh = 70.0f;
-    if (!follow->Follow(*route, truck->transform().position())) {
+    // Chained from the job's origin, so that a drive resumed half way (after a restart) still
+    // runs the route in order and ends at the destination; the follower finds the truck on it.
+    glm::vec3 origin = truck->transform().position();
+    if (engine::GameObject* yard = scene.Find("Areas/SpawnPoints/" + static_cast<std::string>(game::Prefs::Job::From)))
+        origin = yard->transform().position();
+    if (!follow->Follow(*route, origin)) {
         engine::Log::Warn("checks: the job's route has no segments; no autodrive");
         engine::Scene::Destroy(driver);
         return;

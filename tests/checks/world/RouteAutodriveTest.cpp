@@ -74,6 +74,35 @@ TEST_F(RouteAutodriveTest, DrivesTheCoupledRouteOnceTheDriveStartsAndLetsGoAtAKe
     EXPECT_FALSE(autodrive->Driving());
 }
 
+TEST_F(RouteAutodriveTest, ADriveResumedHalfWayRunsTheRestOfTheRouteInOrder)
+{
+    // Saved on the route well past the origin: the chain still starts at the origin's exit.
+    Start();
+    ASSERT_TRUE(testing_support::StartTheDrive(*scene));
+    Frame();
+    ASSERT_TRUE(autodrive->Driving());
+    auto* follower = scene->FindOfType<RouteFollower>();
+    ASSERT_NE(follower, nullptr);
+    const float whole = follower->PathLength();
+    ASSERT_FALSE(follower->Legs().empty());
+    EXPECT_EQ(follower->Legs().front().name, "VancouverExit");
+    EXPECT_EQ(follower->Legs().back().name, "CalgaryEnter");
+    const glm::vec3 halfWay = follower->Path()[follower->Path().size() / 2];
+    Quit();
+    game::Prefs::LastPosition = halfWay + glm::vec3(0.0f, 0.5f, 0.0f);
+    ASSERT_TRUE(LoadScene());
+    autodrive = scene->CreateObject("Autodrive check")->Add<RouteAutodrive>();
+    ASSERT_TRUE(testing_support::StartTheDrive(*scene));
+    Frame();
+    ASSERT_TRUE(autodrive->Driving());
+    follower = scene->FindOfType<RouteFollower>();
+    ASSERT_NE(follower, nullptr);
+    EXPECT_NEAR(follower->PathLength(), whole, 1.0f);
+    EXPECT_EQ(follower->Legs().back().name, "CalgaryEnter");
+    Run(0.5f);
+    EXPECT_NEAR(follower->Travelled(), whole / 2.0f, whole / 10.0f) << "it picks the truck up where it stands";
+}
+
 TEST_F(RouteAutodriveTest, WithoutACoupledJobItDoesNothing)
 {
     ASSERT_TRUE(LoadScene());
