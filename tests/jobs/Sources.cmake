@@ -11,4 +11,5 @@ target_sources(longhaul_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RepairAndGasTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SetCityTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TruckDamageTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WholeJobTest.cpp
 )
