@@ -59,7 +59,11 @@ void OrbitMap::OnDeactivate()
     wheel = 0.0f;
 }
 
-void OrbitMap::OnPointerDown(const engine::PointerEvent&) { clicked = true; }
+void OrbitMap::OnPointerDown(const engine::PointerEvent&)
+{
+    clicked = true;
+    justPressed = true;
+}
 
 void OrbitMap::OnPointerUp(const engine::PointerEvent&) { clicked = false; }
 
@@ -73,12 +77,13 @@ void OrbitMap::OnFrame()
     else
         ReadTouches();
     wheel = 0.0f;
+    justPressed = false;
     SetOrbit();
 }
 
 void OrbitMap::ReadMouse()
 {
-    if (Input::GetMouseButton(0) && clicked) {
+    if (Input::GetMouseButton(0) && clicked && !justPressed) {
         m_orbitX -= Input::GetAxis("Mouse X") * horizontalSpeed;
         m_orbitY -= Input::GetAxis("Mouse Y") * verticalSpeed;
     }
@@ -95,7 +100,7 @@ void OrbitMap::PanWith(const engine::Touch& touch)
 
 void OrbitMap::ReadTouches()
 {
-    if (!clicked) return;
+    if (!clicked || justPressed) return;
     auto moved = [](const engine::Touch& touch) { return touch.phase == engine::TouchPhase::Moved; };
     if (Input::touchCount() == 1) {
         if (moved(Input::GetTouch(0))) PanWith(Input::GetTouch(0));

@@ -73,6 +73,7 @@ private:
     void PanWith(const engine::Touch& touch);
 
     float wheel = 0.0f; ///< notches over the map since the last frame
+    bool justPressed = false; ///< the press's own frame: its mouse movement came before the press
     bool aimed = false; ///< placed by LookAt before creation: the opening view is not forced on it
 };
 

@@ -115,6 +115,8 @@ TEST_F(OrbitMapTest, TheMouseDragsOnlyWhileItWentDownOnTheMapAndTheWheelZoomsOnl
     EXPECT_FLOAT_EQ(map->m_orbitX, 1000.0f) << "held, but not pressed on the map";
 
     Press(true);
+    drag({ 300.0f, 0.0f });
+    EXPECT_FLOAT_EQ(map->m_orbitX, 1000.0f) << "the way to the map before the press moves nothing";
     drag({ 10.0f, 5.0f });
     // 10 pixels × 0.1 × speed 20, against the drag: the map follows the mouse.
     EXPECT_FLOAT_EQ(map->m_orbitX, 980.0f);
@@ -145,6 +147,7 @@ TEST_F(OrbitMapTest, OneFingerPansTwoPinchAndOnlyWhilePressedOnTheMap)
     EXPECT_FLOAT_EQ(map->m_orbitX, 1000.0f) << "not pressed on the map";
 
     Press(true);
+    Step([&] { Input::InjectTouch(1, TouchPhase::Moved, a); });
     a += glm::vec2(20.0f, 10.0f);
     Step([&] { Input::InjectTouch(1, TouchPhase::Moved, a); });
     EXPECT_FLOAT_EQ(map->m_orbitX, 960.0f) << "20 pixels × speed 20 × 0.1";
