@@ -112,6 +112,7 @@ void MenuMapBuilder::Reflect(engine::Reflector& r)
     r.Field("map", map);
     r.Field("height", height);
     r.Field("width", width);
+    r.Field("hideWhenBuilt", hideWhenBuilt);
 }
 
 void MenuMapBuilder::OnCreate()
@@ -122,6 +123,7 @@ void MenuMapBuilder::OnCreate()
         return;
     }
     Build(gameObject(), *loaded, height, width);
+    if (hideWhenBuilt) gameObject().SetActive(false);
 }
 
 int MenuMapBuilder::Build(engine::GameObject& root, const WorldMap& world, float height, float width)

@@ -18,6 +18,9 @@ public:
     std::string map = "world/map.json"; ///< the world description the previews follow
     float height = 60.0f; ///< metres above the ground the previews float, over every building
     float width = 40.0f; ///< metres: the menu looks at the whole country from high up
+    /// Hidden once built: the menu shows the map only while it is open, so its pins and routes
+    /// never float over the driving view.
+    bool hideWhenBuilt = false;
 
     void Reflect(engine::Reflector& r) override;
     void OnCreate() override;
