@@ -383,5 +383,22 @@ TEST_F(JobBoardMap, TheMapIsGoneAndNeverRenderedWhileTheMenuIsClosed)
     EXPECT_EQ(camera->RenderCount(), open);
 }
 
+TEST_F(JobBoardMap, TheCitiesInViewAreNamedAndTheOthersNot)
+{
+    OpenIn("Vancouver");
+    Map()->LookAt(OrbitMap::kOpenX, OrbitMap::kOpenY, OrbitMap::kOpenDistance);
+    Frame();
+    const std::string labels = "UI/SettingsPanel/Navigation/Nav/RawImage/Labels/";
+    for (const std::string& city : Cities()) {
+        EXPECT_TRUE(Active(labels + city)) << city << " at the widest view";
+        EXPECT_EQ(TextAt(labels + city + "/Text"), city);
+    }
+    const glm::vec2 west = OrbitMap::OrbitOf(Pin("Vancouver")->transform().position());
+    Map()->LookAt(west.x, west.y, 40.0f);
+    Frame();
+    EXPECT_TRUE(Active(labels + "Vancouver"));
+    EXPECT_FALSE(Active(labels + "Newfoundland")) << "far out of view";
+}
+
 } // namespace
 } // namespace game
