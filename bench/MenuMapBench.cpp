@@ -20,6 +20,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/QualitySettings.h"
+#include "platform/render/SceneRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
@@ -47,6 +48,8 @@ void BM_MenuMapOffscreenFrame(benchmark::State& state)
     double worstCpu = 0.0, worstMain = 0.0, cpu = 0.0;
     int frames = 0;
     int64_t mapRenders = 0;
+    long mapTriangles = 0;
+    int mapDraws = 0;
     {
         engine::Application application(options);
         engine::Log::SetStderrLevel(engine::LogLevel::Warn);
@@ -77,7 +80,19 @@ void BM_MenuMapOffscreenFrame(benchmark::State& state)
         // The map's first renders upload what is new in view.
         for (int i = 0; i < 10; ++i)
             application.Step();
-        const int64_t before = eye->Get<engine::Camera>()->RenderCount();
+        engine::Camera* mapCamera = eye->Get<engine::Camera>();
+        std::vector<engine::SceneRenderer::DrawItem> opaque, transparent;
+        engine::SceneRenderer::Collect(
+            engine::SceneRenderer::MakeView(*mapCamera, mapCamera->aspect()), opaque, transparent);
+        for (const auto* list : { &opaque, &transparent })
+            for (const auto& item : *list) {
+                ++mapDraws;
+                mapTriangles += item.indexCount / 3;
+            }
+        // Without the map: what the rest of the menu frame costs.
+        const bool withMap = state.range(0) == 1;
+        if (!withMap) page->Find("Nav")->SetActive(false);
+        const int64_t before = mapCamera->RenderCount();
         for (auto _ : state) {
             auto start = std::chrono::steady_clock::now();
             const double cpuStart = ClockSeconds(CLOCK_PROCESS_CPUTIME_ID);
@@ -91,17 +106,24 @@ void BM_MenuMapOffscreenFrame(benchmark::State& state)
             cpu += frameCpu;
             ++frames;
         }
-        mapRenders = eye->Get<engine::Camera>()->RenderCount() - before;
+        mapRenders = mapCamera->RenderCount() - before;
     }
     state.counters["cpuMsPerFrame"] = 1000.0 * cpu / frames;
     state.counters["worstCpuMs"] = 1000.0 * worstCpu;
     state.counters["worstMainThreadMs"] = 1000.0 * worstMain;
-    std::printf("menu map: job board with its map at 1280 x 720, quality Medium: %.1f ms processor time a frame, worst "
+    std::printf("menu map: job board %s its map at 1280 x 720, quality Medium: %.1f ms processor time a frame, worst "
                 "%.1f ms (target under %.0f), worst %.1f ms on the main thread; the map rendered %lld times in %d "
-                "frames%s\n",
-        1000.0 * cpu / frames, 1000.0 * worstCpu, kFrameTarget, 1000.0 * worstMain, static_cast<long long>(mapRenders),
-        frames, 1000.0 * worstCpu < kFrameTarget ? "" : "  ** over target **");
+                "frames, %d draws and %ld triangles in its view%s\n",
+        state.range(0) == 1 ? "with" : "without", 1000.0 * cpu / frames, 1000.0 * worstCpu, kFrameTarget,
+        1000.0 * worstMain, static_cast<long long>(mapRenders), frames, mapDraws, mapTriangles,
+        1000.0 * worstCpu < kFrameTarget ? "" : "  ** over target **");
 }
-BENCHMARK(BM_MenuMapOffscreenFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(120);
+BENCHMARK(BM_MenuMapOffscreenFrame)
+    ->ArgName("map")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(120);
 
 } // namespace

@@ -162,6 +162,18 @@ int MenuMapBuilder::Build(engine::GameObject& root, const WorldMap& world, float
         }
     }
 
+    // The land as one flat sheet: the map draws its own few shapes, not the world's terrain,
+    // grass and buildings, so it costs next to nothing to render.
+    engine::GameObject& land = Child(root, "Land");
+    const float reach = world.groundHalfExtent;
+    AddRenderer(land, Ribbon({ { -reach, 0.0f, 0.0f }, { reach, 0.0f, 0.0f } }, 0.0f, 2.0f * reach),
+        UnlitMaterial("Menu/Land", { 0.33f, 0.45f, 0.27f, 1.0f }));
+    for (const WorldMap::Hill& hill : world.hills) {
+        engine::GameObject* rise = land.GetScene()->CreateObject("Hill", &land);
+        rise->transform().SetPosition({ hill.centre.x, 1.0f, hill.centre.y });
+        AddDisc(*rise, hill.radius * 2.0f, UnlitMaterial("Menu/Hill", { 0.28f, 0.38f, 0.23f, 1.0f }));
+    }
+
     // Every road as a pale line, so the map reads as a road map under the routes.
     engine::GameObject& roads = Child(root, "Roads");
     const auto roadMaterial = UnlitMaterial("Menu/Road", { 0.93f, 0.91f, 0.84f, 1.0f });
