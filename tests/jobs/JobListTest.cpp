@@ -13,6 +13,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/Button.h"
@@ -370,6 +371,9 @@ TEST_F(JobBoardMap, TheMapIsGoneAndNeverRenderedWhileTheMenuIsClosed)
     ASSERT_TRUE(LoadScene());
     Run(0.5f);
     EXPECT_FALSE(Active("Assets/MenuNavigation")) << "no pins or routes in the driving view";
+    const bool fog = engine::RenderSettings::fog();
+    ASSERT_TRUE(fog) << "the game scene has fog for the map to leave out";
+    const glm::vec4 ambient = engine::RenderSettings::ambientLight();
     Prefs::CurrentCity = "Vancouver";
     Find("UI/SettingsPanel")->SetActive(true);
     Find("UI/SettingsPanel/Navigation")->SetActive(true);
@@ -377,6 +381,8 @@ TEST_F(JobBoardMap, TheMapIsGoneAndNeverRenderedWhileTheMenuIsClosed)
     engine::Camera* camera = MapCamera();
     const int64_t open = camera->RenderCount();
     EXPECT_GE(open, 9) << "once a frame while the board shows";
+    EXPECT_EQ(engine::RenderSettings::fog(), fog) << "the map's render gives the scene its fog back";
+    EXPECT_EQ(engine::RenderSettings::ambientLight(), ambient);
     Find("UI/SettingsPanel")->SetActive(false);
     Run(0.5f);
     EXPECT_FALSE(Active("Assets/MenuNavigation"));
