@@ -1,4 +1,5 @@
-// The in-game menu open on the job board with its map showing, as the program runs it offscreen
+// The in-game menu open on the job board with its map showing (map 1: still, 2: dragged every
+// frame, 0: the page without the map, for comparison), as the program runs it offscreen
 // (`--offscreen --scene Main`, 1280 x 720, the middle quality level, frames flat out): the whole
 // frame (the game's steps, the map's render, the world behind the menu, the interface) in
 // processor time, every thread counted and the main thread alone. Target: no frame over 16 ms of
@@ -24,6 +25,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
+#include "world/OrbitMap.h"
 
 namespace {
 
@@ -90,10 +92,18 @@ void BM_MenuMapOffscreenFrame(benchmark::State& state)
                 mapTriangles += item.indexCount / 3;
             }
         // Without the map: what the rest of the menu frame costs.
-        const bool withMap = state.range(0) == 1;
-        if (!withMap) page->Find("Nav")->SetActive(false);
+        if (state.range(0) == 0) page->Find("Nav")->SetActive(false);
+        engine::GameObject* panel = page->Find("Nav/RawImage");
+        game::OrbitMap* map = panel ? panel->Get<game::OrbitMap>() : nullptr;
+        const bool panning = state.range(0) == 2 && map;
         const int64_t before = mapCamera->RenderCount();
+        float sweep = 40.0f;
         for (auto _ : state) {
+            // The player dragging the map: a new view, and so a render, every frame.
+            if (panning) {
+                if (map->m_orbitX + sweep > map->MaxX || map->m_orbitX + sweep < map->MinX) sweep = -sweep;
+                map->LookAt(map->m_orbitX + sweep, map->m_orbitY, map->distance);
+            }
             auto start = std::chrono::steady_clock::now();
             const double cpuStart = ClockSeconds(CLOCK_PROCESS_CPUTIME_ID);
             const double mainStart = ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
@@ -114,13 +124,16 @@ void BM_MenuMapOffscreenFrame(benchmark::State& state)
     std::printf("menu map: job board %s its map at 1280 x 720, quality Medium: %.1f ms processor time a frame, worst "
                 "%.1f ms (target under %.0f), worst %.1f ms on the main thread; the map rendered %lld times in %d "
                 "frames, %d draws and %ld triangles in its view%s\n",
-        state.range(0) == 1 ? "with" : "without", 1000.0 * cpu / frames, 1000.0 * worstCpu, kFrameTarget,
-        1000.0 * worstMain, static_cast<long long>(mapRenders), frames, mapDraws, mapTriangles,
-        1000.0 * worstCpu < kFrameTarget ? "" : "  ** over target **");
+        state.range(0) == 0       ? "without"
+            : state.range(0) == 1 ? "with"
+                                  : "panning",
+        1000.0 * cpu / frames, 1000.0 * worstCpu, kFrameTarget, 1000.0 * worstMain, static_cast<long long>(mapRenders),
+        frames, mapDraws, mapTriangles, 1000.0 * worstCpu < kFrameTarget ? "" : "  ** over target **");
 }
 BENCHMARK(BM_MenuMapOffscreenFrame)
     ->ArgName("map")
     ->Arg(1)
+    ->Arg(2)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()

@@ -380,13 +380,17 @@ TEST_F(JobBoardMap, TheMapIsGoneAndNeverRenderedWhileTheMenuIsClosed)
     Run(0.2f);
     engine::Camera* camera = MapCamera();
     const int64_t open = camera->RenderCount();
-    EXPECT_GE(open, 9) << "once a frame while the board shows";
+    EXPECT_GE(open, 1) << "drawn while the board shows";
     EXPECT_EQ(engine::RenderSettings::fog(), fog) << "the map's render gives the scene its fog back";
     EXPECT_EQ(engine::RenderSettings::ambientLight(), ambient);
+    engine::Camera* driving = Find("Truck/Camera")->Get<engine::Camera>();
+    EXPECT_FALSE(driving->enabled()) << "the menu covers the screen: the world behind it is not drawn";
     Find("UI/SettingsPanel")->SetActive(false);
     Run(0.5f);
     EXPECT_FALSE(Active("Assets/MenuNavigation"));
     EXPECT_EQ(camera->RenderCount(), open);
+    EXPECT_TRUE(driving->enabled()) << "back on the road";
+    EXPECT_EQ(engine::Camera::main(), driving);
 }
 
 TEST_F(JobBoardMap, TheCitiesInViewAreNamedAndTheOthersNot)

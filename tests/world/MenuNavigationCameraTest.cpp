@@ -1,5 +1,7 @@
 #include "world/MenuNavigationCamera.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "platform/render/Camera.h"
@@ -46,8 +48,10 @@ protected:
         engine::RenderSettings::SetAmbientLight(sceneAmbient);
         auto roots = testing_support::BuildDocument(*scene, R"([
             {"name": "Page", "active": false},
+            {"name": "Content", "children": [{"name": "Route"}]},
             {"name": "MapCamera", "components": [{"type": "Camera"},
-                {"type": "MenuNavigationCamera", "view": "/Page", "bcolor": [0.7, 0.72, 0.75, 1]},
+                {"type": "MenuNavigationCamera", "view": "/Page", "content": "/Content", "refresh": 1000,
+                 "bcolor": [0.7, 0.72, 0.75, 1]},
                 {"type": "RenderLookProbe"}]},
             {"name": "MainCamera", "components": [{"type": "Camera", "enabled": false}, {"type": "RenderLookProbe"}]}])");
         page = scene->Find("Page");
@@ -61,17 +65,43 @@ protected:
     void TearDown() override { engine::RenderSettings::Reset(); }
 };
 
-TEST_F(MenuNavigationCameraTest, RendersOnceAFrameOnlyWhileTheMapShows)
+TEST_F(MenuNavigationCameraTest, RendersWhileTheMapShowsAndOnlyWhenItsViewOrContentChanged)
 {
     EXPECT_FALSE(mapCamera->enabled()) << "never drawn by the frame's own camera pass";
     RunFrames(30);
     EXPECT_EQ(mapCamera->RenderCount(), 0) << "the board is closed: no cost while driving";
     page->SetActive(true);
     RunFrames(30);
-    EXPECT_EQ(mapCamera->RenderCount(), 30);
+    EXPECT_EQ(mapCamera->RenderCount(), 1) << "drawn as it shows, then kept while nothing changes";
+
+    const struct {
+        const char* change;
+        std::function<void()> make;
+    } changes[] = {
+        { "panned",
+            [&] {
+                mapCamera->transform().SetPosition({ 10.0f, 0.0f, 0.0f });
+            } },
+        { "zoomed", [&] { mapCamera->fieldOfView = 45.0f; } },
+        { "a route hidden", [&] { scene->Find("Content/Route")->SetActive(false); } },
+        { "shown again after the page was hidden",
+            [&] {
+                page->SetActive(false);
+                RunFrame();
+                page->SetActive(true);
+            } },
+    };
+    int64_t renders = mapCamera->RenderCount();
+    for (const auto& c : changes) {
+        c.make();
+        RunFrames(5);
+        EXPECT_EQ(mapCamera->RenderCount(), ++renders) << c.change;
+    }
     page->SetActive(false);
     RunFrames(30);
-    EXPECT_EQ(mapCamera->RenderCount(), 30);
+    mapCamera->fieldOfView = 50.0f;
+    RunFrames(5);
+    EXPECT_EQ(mapCamera->RenderCount(), renders) << "hidden: nothing, whatever changes";
 }
 
 TEST_F(MenuNavigationCameraTest, ItsRenderHasNoFogAndTheMapsAmbientAndTheNextRenderHasTheScenesAgain)
