@@ -47,6 +47,7 @@ namespace {
 
 constexpr float kRowStep = 124.0f; ///< content units from one row's top to the next
 constexpr const char* kAdLine = " \r\n\r\n <color=green>You can watch an ad to unlock trailer once for free</color>";
+constexpr const char* kJobFromAdOffer = "Watch a short ad to take this job once with a borrowed trailer.";
 
 // The catalogue's pictures are rendered only where the dealership is; the drawn rig stands in.
 engine::SpriteHandle TrailerPicture(const CatalogueImage& image)
@@ -478,13 +479,19 @@ void JobList::WatchAd()
     // No advertisement can be shown yet, so nothing is granted: a job stays earned by level
     // and trailer.
     engine::Log::Info("jobs: no rewarded advertisement available for 'GetJob'; job {} not granted", lastJobID);
-    SetShown("Jobs/JobFromAd", false);
+    // The offer stays open and says so: closing it silently would read as a button that does nothing.
+    SetText("Jobs/JobFromAd/Panel/Text", "No ad is available right now. Try again later.");
+    if (engine::GameObject* o = Child("Jobs/JobFromAd/Panel/Button"))
+        if (auto* watch = o->Get<engine::Button>()) watch->SetInteractable(false);
 }
 
 void JobList::GetJobFromAd(bool getJobNow)
 {
     if (!getJobNow) {
         SetShown("Jobs/Warn", false);
+        SetText("Jobs/JobFromAd/Panel/Text", kJobFromAdOffer);
+        if (engine::GameObject* o = Child("Jobs/JobFromAd/Panel/Button"))
+            if (auto* watch = o->Get<engine::Button>()) watch->SetInteractable(true);
         SetShown("Jobs/JobFromAd", true);
         return;
     }

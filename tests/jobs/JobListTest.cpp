@@ -179,6 +179,15 @@ TEST_F(JobBoard, WithoutTheLevelOrTrailerTheWarningExplainsAndNothingIsGranted)
     EXPECT_TRUE(Active("UI/SettingsPanel/Navigation/Jobs/JobFromAd"));
     board->WatchAd();
     EXPECT_EQ(static_cast<int32_t>(Prefs::Job::JobID), 0) << "no advertisement, no free job";
+    // ... and the offer says so instead of closing as if the button did nothing.
+    EXPECT_TRUE(Active("UI/SettingsPanel/Navigation/Jobs/JobFromAd"));
+    EXPECT_EQ(TextAt("UI/SettingsPanel/Navigation/Jobs/JobFromAd/Panel/Text"),
+        "No ad is available right now. Try again later.");
+    const auto* watch = Find("UI/SettingsPanel/Navigation/Jobs/JobFromAd/Panel/Button")->Get<engine::Button>();
+    EXPECT_FALSE(watch->interactable());
+    board->CloseWarn();
+    board->GetJobFromAd(false);
+    EXPECT_TRUE(watch->interactable()) << "offered afresh the next time";
     // A granted reward takes it without the dialog.
     JobList::rewardedGetJob();
     EXPECT_EQ(static_cast<int32_t>(Prefs::Job::JobID), id);
