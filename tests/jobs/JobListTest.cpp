@@ -9,6 +9,7 @@
 #include "jobs/OpenJobList.h"
 #include "jobs/SetCity.h"
 #include "platform/core/Random.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "support/MainSceneTest.h"
+#include "support/StartTheDrive.h"
 #include "world/OrbitMap.h"
 
 namespace game {
@@ -233,12 +235,27 @@ TEST_F(JobBoard, ThePointOpensTheBoardOnlyWithoutARunningJob)
     engine::Collider* collider = body->Get<engine::Collider>();
     ASSERT_NE(collider, nullptr);
 
+    // Saved standing in the point: the prompt waits for the engine-start shot to hand over
+    // instead of covering the start button.
+    point->OnTriggerEnter(*collider);
+    EXPECT_FALSE(Active("UI/ShowJobList")) << "not over the start shot";
+    ASSERT_TRUE(testing_support::StartTheDrive(*scene));
+    point->OnTriggerStay(*collider);
+    EXPECT_TRUE(Active("UI/ShowJobList")) << "once the drive has begun";
+    point->OnTriggerExit(*collider);
+    EXPECT_FALSE(Active("UI/ShowJobList"));
+
     Prefs::Job::JobID = 3;
     point->OnTriggerEnter(*collider);
     EXPECT_FALSE(Active("UI/ShowJobList"));
     Prefs::Job::JobID = 0;
     point->OnTriggerEnter(*collider);
     ASSERT_TRUE(Active("UI/ShowJobList"));
+    // A computer car leaving the point leaves the prompt to the truck.
+    engine::GameObject* car = scene->CreateObject("PassingCar");
+    auto* carBody = car->Add<engine::BoxCollider>();
+    point->OnTriggerExit(*carBody);
+    EXPECT_TRUE(Active("UI/ShowJobList"));
     Find("UI/ShowJobList/Bg/Yes")->Get<engine::Button>()->onClick.Invoke();
     EXPECT_TRUE(Active("UI/SettingsPanel/Navigation/Jobs"));
     EXPECT_FALSE(Active("UI/ShowJobList"));
