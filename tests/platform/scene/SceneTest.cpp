@@ -287,7 +287,7 @@ TEST(ComponentType, KnowsWhichStepsAClassHasCodeFor)
     };
     const Case cases[] = {
         { "none overridden", engine::ComponentType::Of<Idle>().OwnSteps(), 0 },
-        { "all four", engine::ComponentType::Of<Probe>().OwnSteps(), 0b1111 },
+        { "fixed, frame and late", engine::ComponentType::Of<Probe>().OwnSteps(), 0b0111 },
         { "one", engine::ComponentType::Of<FrameOnly>().OwnSteps(), 0b0010 },
         { "the base's and its own", engine::ComponentType::Of<LateFromBase>().OwnSteps(), 0b0110 },
         { "the base's only", engine::ComponentType::Of<DerivedFrameOnly>().OwnSteps(), 0b0010 },
