@@ -1,5 +1,6 @@
 target_sources(game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Achievements.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CabContacts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DeliverArea.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriverLevel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/JobFunctions.cpp
@@ -10,6 +11,7 @@ target_sources(game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/OpenJobList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ParkSpot.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RepairAndGas.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RescueTruck.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SetCity.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TruckDamage.cpp
 )
