@@ -15,6 +15,7 @@
 #include "platform/time/Wait.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Sprites.h"
 #include "platform/ui/Text.h"
 
 namespace game {
@@ -130,6 +131,10 @@ void RepairAndGas::OpenDialog()
     }
     dialog->SetActive(true);
     const bool repair = IsRepairShop();
+    // The dialog is the road assistance's too: the station shows what it sells.
+    if (GameObject* icon = dialog->Find("Bg/Icon"))
+        if (auto* image = icon->Get<engine::Image>())
+            image->sprite = engine::Sprites::Get(repair ? "GaugeTruck" : "GaugeFuelPump");
     if (auto* button = pay->Get<engine::Button>()) {
         button->onClick.Clear();
         button->onClick.Add(*this, [this, repair] { repair ? Payrepeir() : PayGas(); });

@@ -1,6 +1,5 @@
 target_sources(game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Achievements.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CabContacts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DeliverArea.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriverLevel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/JobFunctions.cpp

@@ -8,11 +8,9 @@
 
 #include "data/Prefs.h"
 #include "driving/DashboardButtons.h"
-#include "jobs/CabContacts.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Contact.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/scene/ComponentType.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Layers.h"
@@ -54,10 +52,6 @@ void TruckDamage::OnStart()
     if (scene.Find("UI"))
         if (engine::GameObject* gauge = scene.Find(kGaugePath)) damage = gauge->Get<engine::Image>();
     layer = engine::Layers::NameToLayer("Road");
-    // The cab is a body of its own: its contacts reach only its own object.
-    if (!isTrailer)
-        if (engine::GameObject* cab = gameObject().Find("Chassis/Head"))
-            if (cab->Get<engine::Rigidbody>() && !cab->Get<CabContacts>()) cab->Add<CabContacts>();
 }
 
 float TruckDamage::WornTruck(float condition, float speed)

@@ -203,19 +203,36 @@ TEST_F(TruckDamageGame, OneContactCountsIn3SecondsOfGameTime)
 
 TEST_F(TruckDamageGame, DrivingIntoAWallWearsTheTruckByTheImpactSpeed)
 {
+    struct Case {
+        const char* wall;
+        float bottom, height; ///< m above the truck's wheels
+    };
+    const Case cases[] = {
+        // wall                      bottom  height
+        { "a wall", 0.0f, 3.0f },
+        { "a beam only the cab meets", 1.7f, 2.0f },
+    };
     ASSERT_TRUE(Load(false));
-    // A wall 6 m ahead, and the truck sent at it at 12 m/s.
+    const glm::vec3 start = truck->transform().position();
+    const glm::quat heading = truck->transform().rotation();
     const glm::vec3 forward = truck->transform().forward();
-    GameObject* wall = scene->CreateObject("Wall");
-    wall->SetLayer(engine::Layers::NameToLayer("Buildings"));
-    wall->transform().SetPositionAndRotation(
-        truck->transform().position() + forward * 10.0f + glm::vec3(0.0f, 1.5f, 0.0f), truck->transform().rotation());
-    wall->Add<engine::BoxCollider>()->size = glm::vec3(8.0f, 3.0f, 0.5f);
-    truck->Get<engine::Rigidbody>()->SetVelocity(forward * 12.0f);
-    Run(1.5f);
-    EXPECT_LT(Ring(), 1.0f - 9.0f / 800.0f) << "the crash did not wear the truck";
-    EXPECT_GT(Ring(), 1.0f - 14.0f / 800.0f) << "the crash wore more than its speed";
-    EXPECT_FLOAT_EQ(Prefs::TruckDamage, Ring());
+    for (const Case& c : cases) {
+        SetCondition(1.0f);
+        truck->transform().SetPositionAndRotation(start, heading);
+        // 10 m ahead, and the truck sent at it at 12 m/s.
+        GameObject* wall = scene->CreateObject(c.wall);
+        wall->SetLayer(engine::Layers::NameToLayer("Buildings"));
+        wall->transform().SetPositionAndRotation(
+            start + forward * 10.0f + glm::vec3(0.0f, c.bottom + c.height * 0.5f, 0.0f), heading);
+        wall->Add<engine::BoxCollider>()->size = glm::vec3(8.0f, c.height, 0.5f);
+        truck->Get<engine::Rigidbody>()->SetVelocity(forward * 12.0f);
+        Run(1.5f);
+        EXPECT_LT(Ring(), 1.0f - 9.0f / 800.0f) << c.wall << " did not wear the truck";
+        EXPECT_GT(Ring(), 1.0f - 14.0f / 800.0f) << c.wall << " wore more than its speed";
+        EXPECT_FLOAT_EQ(Prefs::TruckDamage, Ring());
+        engine::Scene::Destroy(wall);
+        Run(TruckDamage::kCooldownSeconds + 0.1f);
+    }
 }
 
 TEST_F(TruckDamageGame, BelowThirtyPerCentTheEngineWarningShowsOnceFor10Seconds)
