@@ -41,7 +41,8 @@ constexpr const char* kWreckSign = "UI/DashBoard/RPM/TruckDamage/Wreck";
 constexpr const char* kFuelOutSign = "UI/DashBoard/Fuel/FuelRunOut";
 constexpr const char* kRepairNotice = "UI/DashBoard/RPM/TruckDamage/Message";
 constexpr const char* kFuelNotice = "UI/DashBoard/Fuel/Message";
-constexpr const char* kFreeOffer = " \r\n\r\n Alternatively you can watch an ad video for <color=#008000ff>free</color> ";
+constexpr const char* kFreeOffer
+    = " \r\n\r\n Alternatively you can watch an ad video for <color=#008000ff>free</color> ";
 
 void SetText(const engine::Scene& scene, const std::string& path, const std::string& value)
 {
@@ -125,8 +126,8 @@ void RepairAndGas::OpenDialog()
     GameObject* pay = scene.Find(std::string(kDialog) + "/Bg/Pay");
     GameObject* watch = scene.Find(std::string(kDialog) + "/Bg/Watch");
     if (!dialog || !pay || !watch) {
-        engine::Log::Warn("stations: '{}' with 'Bg/Pay' and 'Bg/Watch' is missing; {} offers nothing", kDialog,
-            gameObject().Path());
+        engine::Log::Warn(
+            "stations: '{}' with 'Bg/Pay' and 'Bg/Watch' is missing; {} offers nothing", kDialog, gameObject().Path());
         return;
     }
     dialog->SetActive(true);

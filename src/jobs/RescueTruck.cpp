@@ -44,7 +44,8 @@ using engine::GameObject;
 
 constexpr const char* kRoute = "NavigationPath";
 constexpr const char* kSpawnPoints = "Areas/SpawnPoints";
-constexpr const char* kFreeOffer = " \r\n\r\n Alternatively you can watch an ad video for <color=#008000ff>free</color> assistance";
+constexpr const char* kFreeOffer
+    = " \r\n\r\n Alternatively you can watch an ad video for <color=#008000ff>free</color> assistance";
 /// m above a route point the ground is looked for from: over the road, under any tunnel roof.
 constexpr float kGroundSearchAbove = 2.0f;
 constexpr float kGroundSearchDepth = 30.0f;
@@ -130,7 +131,8 @@ engine::Rigidbody* CabBody(GameObject& truck)
 /// The cab back at rest on the frame: its joint holds its place, and it hangs level.
 void ResetCab(GameObject& truck)
 {
-    if (GameObject* cab = truck.Find("Chassis/Head")) cab->transform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    if (GameObject* cab = truck.Find("Chassis/Head"))
+        cab->transform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
 }
 
 } // namespace

@@ -125,8 +125,8 @@ void TruckDamage::WearTruck(float speed)
     engine::Image* gauge = damage.get();
     if (!gauge) {
         if (!missingGaugeReported)
-            engine::Log::Warn("damage: {}: no condition ring '{}'; contacts do not wear the truck",
-                gameObject().Name(), kGaugePath);
+            engine::Log::Warn(
+                "damage: {}: no condition ring '{}'; contacts do not wear the truck", gameObject().Name(), kGaugePath);
         missingGaugeReported = true;
         return;
     }
@@ -160,8 +160,7 @@ void TruckDamage::Wreck()
         engine::Log::Warn("damage: no wreck sign beside '{}'", kGaugePath);
     if (auto* controller = gameObject().Get<engine::TruckController>(); controller && controller->engineRunning)
         controller->KillOrStartEngine();
-    if (DashboardButtons* buttons = DashboardButtons::Of(*gameObject().GetScene()))
-        buttons->isWreckOrFuelOut = true;
+    if (DashboardButtons* buttons = DashboardButtons::Of(*gameObject().GetScene())) buttons->isWreckOrFuelOut = true;
 }
 
 void TruckDamage::ShowEngineMessage()
