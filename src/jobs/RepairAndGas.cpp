@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "data/Prefs.h"
-#include "data/RvTools.h"
 #include "driving/DashboardButtons.h"
+#include "jobs/ServiceMoney.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/ComponentType.h"
@@ -152,13 +152,13 @@ void RepairAndGas::OpenDialog()
 
     std::string cost;
     if (repair) {
-        cost = RvTools::MoneyStr(RepairCost(Prefs::TruckDamage, price));
+        cost = ServiceMoney(RepairCost(Prefs::TruckDamage, price));
         SetText(scene, std::string(kDialog) + "/Bg/Text",
             "Do you want to repair truck? It will cost " + cost + kFreeOffer + "repair");
     } else {
         if (engine::Image* gauge = ImageAt(scene, kFuelGauge)) Prefs::Fuel = gauge->fillAmount();
         float amount = FuelCost(Prefs::Fuel, price);
-        cost = RvTools::MoneyStr(amount);
+        cost = ServiceMoney(amount);
         SetText(scene, std::string(kDialog) + "/Bg/Text",
             "Do you want to refill your truck?\n\n Fuel Needed : " + std::to_string(Litres(amount, price, Prefs::Fuel))
                 + " L\nTotal Cost : " + cost + kFreeOffer + "fuel");

@@ -5,10 +5,10 @@
 #include <glm/gtx/norm.hpp>
 
 #include "data/Prefs.h"
-#include "data/RvTools.h"
 #include "driving/Init.h"
 #include "driving/RouteGuidance.h"
 #include "driving/TrailerCoupling.h"
+#include "jobs/ServiceMoney.h"
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
 #include "platform/physics/Collider.h"
@@ -222,8 +222,8 @@ void RescueTruck::ShowUI()
         if (const GameObject* city = NearestSpawn(*gameObject().GetScene(), truck->transform().position()))
             to = city->Name();
     SetText(gameObject(), "Window/Text",
-        "Road assistance will take your vehicle to " + to + " for " + RvTools::MoneyStr(kFee) + kFreeOffer);
-    SetText(gameObject(), "Window/Yes/Text", "Pay " + RvTools::MoneyStr(kFee));
+        "Road assistance will take your vehicle to " + to + " for " + ServiceMoney(kFee) + kFreeOffer);
+    SetText(gameObject(), "Window/Yes/Text", "Pay " + ServiceMoney(kFee));
     SetText(gameObject(), "Window/Video/Text", "Watch Video");
     // No ad coordinator can show a rewarded video in this build: the offer is there, disabled.
     if (GameObject* video = gameObject().Find("Window/Video")) {

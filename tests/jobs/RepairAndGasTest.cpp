@@ -9,6 +9,7 @@
 #include "data/RvTools.h"
 #include "driving/DashboardButtons.h"
 #include "jobs/ComponentFields.h"
+#include "jobs/ServiceMoney.h"
 #include "jobs/TruckDamage.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -121,6 +122,17 @@ TEST(RepairAndGasPrices, WholeMoneyFromTheFactorAndWhatIsMissing)
     }
 }
 
+TEST(RepairAndGasPrices, TheCurrencySignStaysWithItsAmountWhenTheDialogWraps)
+{
+    for (float amount : { 0.0f, 750.0f, 1234567.0f, -400.0f }) {
+        const std::string shown = ServiceMoney(amount);
+        std::string plain = RvTools::MoneyStr(amount);
+        EXPECT_EQ(shown.find(' '), std::string::npos) << shown;
+        plain.replace(plain.find(' '), 1, "\u00A0");
+        EXPECT_EQ(shown, plain);
+    }
+}
+
 } // namespace
 } // namespace game
 
@@ -197,14 +209,14 @@ TEST_F(StationGame, DrivingInOffersAFullRepairOrTankPricedAsItIsCharged)
     const Case cases[] = {
         // station     factor  level  cost  dialog text
         { kRepairShop, 2.0f, 0.25f, 750.0f,
-            "Do you want to repair truck? It will cost " + RvTools::MoneyStr(750.0f) + offer + "repair" },
+            "Do you want to repair truck? It will cost " + game::ServiceMoney(750.0f) + offer + "repair" },
         { kFuelPump, 1.5f, 0.5f, 600.0f,
-            "Do you want to refill your truck?\n\n Fuel Needed : 400 L\nTotal Cost : " + RvTools::MoneyStr(600.0f)
+            "Do you want to refill your truck?\n\n Fuel Needed : 400 L\nTotal Cost : " + game::ServiceMoney(600.0f)
                 + offer + "fuel" },
         { kRepairShop, 1.0f, 1.0f, 0.0f,
-            "Do you want to repair truck? It will cost " + RvTools::MoneyStr(0.0f) + offer + "repair" },
+            "Do you want to repair truck? It will cost " + game::ServiceMoney(0.0f) + offer + "repair" },
         { kFuelPump, 1.0f, 0.33f, 535.0f,
-            "Do you want to refill your truck?\n\n Fuel Needed : 535 L\nTotal Cost : " + RvTools::MoneyStr(535.0f)
+            "Do you want to refill your truck?\n\n Fuel Needed : 535 L\nTotal Cost : " + game::ServiceMoney(535.0f)
                 + offer + "fuel" },
     };
     ASSERT_TRUE(Load());
@@ -220,7 +232,7 @@ TEST_F(StationGame, DrivingInOffersAFullRepairOrTankPricedAsItIsCharged)
         ASSERT_TRUE(Active("UI/RepairGas")) << c.station;
         EXPECT_TRUE(Station(c.station).hasEntered);
         EXPECT_EQ(TextAt("UI/RepairGas/Bg/Text"), c.dialog);
-        EXPECT_EQ(TextAt("UI/RepairGas/Bg/Pay/Text"), "Pay " + RvTools::MoneyStr(c.cost));
+        EXPECT_EQ(TextAt("UI/RepairGas/Bg/Pay/Text"), "Pay " + game::ServiceMoney(c.cost));
         EXPECT_EQ(TextAt("UI/RepairGas/Bg/Watch/Text"), "Watch Video");
 
         ButtonAt("UI/RepairGas/Bg/Pay").onClick.Invoke();

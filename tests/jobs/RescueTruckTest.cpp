@@ -12,6 +12,7 @@
 
 #include "data/Prefs.h"
 #include "data/RvTools.h"
+#include "jobs/ServiceMoney.h"
 #include "platform/core/Math.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
@@ -134,8 +135,8 @@ TEST_F(RescueGame, WithoutATrailerThePaidRescueTakesTheTruckToTheNearestCitysTru
     EXPECT_TRUE(Active("UI/RescueMenu"));
     EXPECT_EQ(engine::Time::Scale(), 0.0f) << "the dialog pauses the game";
     EXPECT_EQ(TextAt("UI/RescueMenu/Window/Text"),
-        "Road assistance will take your vehicle to Vancouver for " + RvTools::MoneyStr(500.0f) + kOffer);
-    EXPECT_EQ(TextAt("UI/RescueMenu/Window/Yes/Text"), "Pay " + RvTools::MoneyStr(500.0f));
+        "Road assistance will take your vehicle to Vancouver for " + game::ServiceMoney(500.0f) + kOffer);
+    EXPECT_EQ(TextAt("UI/RescueMenu/Window/Yes/Text"), "Pay " + game::ServiceMoney(500.0f));
     EXPECT_EQ(TextAt("UI/RescueMenu/Window/Video/Text"), "Watch Video");
     EXPECT_FALSE(Find("UI/RescueMenu/Window/Video")->Get<engine::Button>()->interactable())
         << "no ad coordinator: the video cannot be offered";
@@ -184,7 +185,7 @@ TEST_F(RescueGame, WithATrailerTheRigLandsOnTheNearestRoutePointFacingTheWayTheR
 
     rescue->ShowUI();
     EXPECT_EQ(TextAt("UI/RescueMenu/Window/Text"),
-        "Road assistance will take your vehicle to the road for " + RvTools::MoneyStr(500.0f) + kOffer);
+        "Road assistance will take your vehicle to the road for " + game::ServiceMoney(500.0f) + kOffer);
     rescue->Rescue(false);
     EXPECT_FLOAT_EQ(Prefs::Money, 1500.0f);
     EXPECT_FLOAT_EQ(Prefs::MoneySpent, 510.0f);
