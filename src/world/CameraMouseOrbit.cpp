@@ -125,7 +125,8 @@ void CameraMouseOrbit::ReadInput()
 {
     bool pressed = Pressed(orbitArea);
     if (isEditor) {
-        if (Input::GetMouseButton(0) && pressed) {
+        // Not in the frame the button goes down: the mouse's way to the press point is no drag.
+        if (Input::GetMouseButton(0) && !Input::GetMouseButtonDown(0) && pressed) {
             m_orbitX += Input::GetAxis("Mouse X") * _horizontalSpeed;
             m_orbitY -= Input::GetAxis("Mouse Y") * _verticalSpeed;
         }

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "checks/world/RigPlacer.h"
@@ -339,6 +341,35 @@ TEST_F(VehicleCameraControllerTest, APinchOutsideTheOrbitAreaDoesNothing)
     area->OnPointerUp({});
     pinch();
     EXPECT_FLOAT_EQ(orbit->distance, 11.0f);
+}
+
+TEST_F(VehicleCameraControllerTest, TheMouseOrbitsOnlyWithADragNotWithTheWayToThePress)
+{
+    if (!Build()) GTEST_SKIP() << "Truck/Renault is not made yet";
+    Frame();
+    auto* orbit = camera->Get<CameraMouseOrbit>();
+    ASSERT_TRUE(orbit->isEditor) << "the desktop reads the mouse";
+    auto* area = scene->CreateObject("OrBitArea")->Add<OrbitArea>();
+    orbit->orbitArea = area;
+    auto frameWith = [&](const std::function<void()>& input) {
+        engine::Time::BeginFrame(kStep);
+        engine::Input::BeginFrame(kStep);
+        input();
+        scene->LateFrame();
+    };
+    frameWith([] { engine::Input::InjectMouseMove({ 1220.0f, 48.0f }); });
+    const float yaw = orbit->m_orbitX, pitch = orbit->m_orbitY;
+    // The pointer comes from a button far away and goes down on the view in one frame.
+    frameWith([&] {
+        engine::Input::InjectMouseMove({ 500.0f, 300.0f });
+        engine::Input::InjectMouseButton(0, true);
+        area->OnPointerDown({});
+    });
+    EXPECT_FLOAT_EQ(orbit->m_orbitX, yaw);
+    EXPECT_FLOAT_EQ(orbit->m_orbitY, pitch) << "the way to the press is no drag";
+    frameWith([] { engine::Input::InjectMouseMove({ 540.0f, 300.0f }); });
+    EXPECT_GT(orbit->m_orbitX, yaw) << "a drag to the right turns the view";
+    EXPECT_FLOAT_EQ(orbit->m_orbitY, pitch);
 }
 
 TEST_F(VehicleCameraControllerTest, OrbitIsPulledInFrontOfAWallAtOnceAndEasesBackOut)
