@@ -640,8 +640,10 @@ glm::vec3 Init::ClearOfWorld(const glm::vec3& wanted) const
     const float length = glm::length(line);
     if (length < 1e-3f) return wanted;
     constexpr float kRadius = 0.45f;
-    auto hit = engine::Physics::SphereCast(
-        pivot, kRadius, line, length, CameraMouseOrbit::WorldLayers(), engine::TriggerQuery::Ignore);
+    // A trailer waiting to be coupled stands in the way like a wall; a coupled one is the rig's.
+    const uint32_t layers
+        = CameraMouseOrbit::WorldLayers() | (Prefs::IsTrailerContacted ? 0u : CameraMouseOrbit::TrailerLayer());
+    auto hit = engine::Physics::SphereCast(pivot, kRadius, line, length, layers, engine::TriggerQuery::Ignore);
 
     return hit ? pivot + line * std::clamp(hit->distance / length, 0.0f, 1.0f) : wanted;
 }

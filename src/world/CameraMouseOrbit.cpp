@@ -51,6 +51,12 @@ uint32_t CameraMouseOrbit::WorldLayers()
     return mask;
 }
 
+uint32_t CameraMouseOrbit::TrailerLayer()
+{
+    const int layer = engine::Layers::NameToLayer("Trailer");
+    return layer >= 0 ? 1u << layer : 0u;
+}
+
 void CameraMouseOrbit::Reflect(engine::Reflector& r)
 {
     r.Field("distance", distance);
@@ -213,8 +219,9 @@ void CameraMouseOrbit::PlaceClear(engine::Transform& self, const engine::Transfo
     float length = glm::length(line);
     float allowed = 1.0f;
     if (length > 1e-3f && clearLayers != 0) {
+        const uint32_t layers = clearLayers | (isTrailerAttached ? 0u : TrailerLayer());
         if (auto hit
-            = engine::Physics::SphereCast(pivot, clearRadius, line, length, clearLayers, engine::TriggerQuery::Ignore))
+            = engine::Physics::SphereCast(pivot, clearRadius, line, length, layers, engine::TriggerQuery::Ignore))
             allowed = std::clamp(hit->distance / length, 0.0f, 1.0f);
     }
     // In at once, out gently: a wall that appears takes the camera with it, one that goes

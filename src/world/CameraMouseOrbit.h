@@ -78,6 +78,9 @@ public:
 
     /// How far along its wanted line the camera stands (1: all the way, less: pulled in).
     float ClearFraction() const { return clear; }
+    /// The trailer's body layer: a trailer waiting uncoupled is in the way like a wall; a
+    /// coupled one is part of the rig the view looks at.
+    static uint32_t TrailerLayer();
     /// The layers of `clearLayers`' default: every layer but the rig's, traffic's and triggers'.
     static uint32_t WorldLayers();
 

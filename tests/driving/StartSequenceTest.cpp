@@ -14,6 +14,7 @@
 #include "driving/Init.h"
 #include "platform/core/Math.h"
 #include "platform/core/Paths.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
@@ -170,6 +171,38 @@ TEST_F(StartSequence, ParkedFacingTheYardFenceTheShotStaysOnTheTrucksSideOfIt)
         },
         6.0f);
     EXPECT_TRUE(init->isCamActivated);
+}
+
+TEST_F(StartSequence, AWaitingTrailerRightBehindTheTruckNeverHasTheCameraInsideIt)
+{
+    // A player who drove up to the waiting trailer and saved there: the swing and the orbit
+    // view behind the truck would end inside the trailer's body.
+    TakeJob(false);
+    Prefs::LastPosition = glm::vec3(-6490.8f, 0.2f, -907.8f);
+    Prefs::LastRotation = engine::Math::Euler(0.0f, 45.0f, 0.0f);
+    ASSERT_TRUE(Load());
+    GameObject* trailer = scene->FindWithTag("Trailer");
+    ASSERT_NE(trailer, nullptr);
+    GameObject* body = trailer->Find("Collider");
+    ASSERT_NE(body, nullptr);
+    const auto* box = body->Get<engine::BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    auto inside = [&] {
+        const glm::vec3 local = body->transform().InverseTransformPoint(Camera()->transform().position()) - box->center;
+        return glm::all(glm::lessThan(glm::abs(local), box->size * 0.5f + glm::vec3(0.2f)));
+    };
+    ASSERT_TRUE(testing_support::PressEngineStart(*scene));
+    RunUntil(
+        [&] {
+            EXPECT_FALSE(inside()) << "during the swing";
+            return init->isCamActivated;
+        },
+        6.0f);
+    ASSERT_TRUE(init->isCamActivated);
+    for (int i = 0; i < 100; ++i) {
+        Frame();
+        ASSERT_FALSE(inside()) << "frame " << i << " of the orbit view";
+    }
 }
 
 TEST_F(StartSequence, ThePressRunsTheEngineShakesTheCabAndBringsTheDashboardInByDelay)
