@@ -215,6 +215,15 @@ void CameraMouseOrbit::PlaceClear(engine::Transform& self, const engine::Transfo
 {
     float dt = engine::Time::Delta();
     glm::vec3 pivot = target.position() + glm::vec3(0.0f, clearPivotHeight, 0.0f);
+    // Backing under a waiting trailer puts its body round the usual start of the sweep, and a
+    // sweep that starts inside a body does not see it: start above the trailer instead.
+    if (!isTrailerAttached && clearLayers != 0)
+        for (int raise = 0; raise < 3; ++raise) {
+            if (engine::Physics::OverlapSphere(pivot, clearRadius, TrailerLayer(), engine::TriggerQuery::Ignore)
+                    .empty())
+                break;
+            pivot.y += 0.7f;
+        }
     glm::vec3 line = wanted - pivot;
     float length = glm::length(line);
     float allowed = 1.0f;

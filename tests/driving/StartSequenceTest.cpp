@@ -203,6 +203,13 @@ TEST_F(StartSequence, AWaitingTrailerRightBehindTheTruckNeverHasTheCameraInsideI
         Frame();
         ASSERT_FALSE(inside()) << "frame " << i << " of the orbit view";
     }
+    // Backing under it to couple: its body closes round the cab's top.
+    const glm::vec3 from = Truck()->transform().position();
+    for (int i = 0; i < 250; ++i) {
+        Frame(SDLK_s);
+        ASSERT_FALSE(inside()) << "frame " << i << " of backing under the trailer";
+    }
+    EXPECT_GT(glm::distance(Truck()->transform().position(), from), 4.0f) << "the truck did back towards the trailer";
 }
 
 TEST_F(StartSequence, ThePressRunsTheEngineShakesTheCabAndBringsTheDashboardInByDelay)

@@ -243,6 +243,14 @@ void RouteFollower::OnInput()
     const engine::Transform& body = controller->transform();
     Track(body.position());
     const float speed = controller->speed / 3.6f;
+    if (controller->direction < 0) {
+        // Left in reverse (backed under its trailer): into a forward gear before it drives off.
+        controller->throttleInput = 0.0f;
+        controller->brakeInput = 1.0f;
+        if (!controller->changingGear && std::fabs(controller->speed) < engine::TruckController::kShiftSpeed)
+            controller->ChangingGear(0);
+        return;
+    }
     if (Arrived()) {
         targetKmh = 0.0f;
         controller->throttleInput = 0.0f;

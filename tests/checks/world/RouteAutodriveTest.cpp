@@ -74,6 +74,20 @@ TEST_F(RouteAutodriveTest, DrivesTheCoupledRouteOnceTheDriveStartsAndLetsGoAtAKe
     EXPECT_FALSE(autodrive->Driving());
 }
 
+TEST_F(RouteAutodriveTest, LeftInReverseAfterBackingUnderTheTrailerItShiftsToDriveAndGoes)
+{
+    Start();
+    ASSERT_TRUE(testing_support::StartTheDrive(*scene));
+    truck->ChangingGear(-1);
+    Run(1.0f);
+    ASSERT_EQ(truck->direction, -1) << "the gear a player backs under a trailer in";
+    const glm::vec3 from = truck->transform().position();
+    const glm::vec3 ahead = truck->transform().forward();
+    Run(10.0f);
+    EXPECT_EQ(truck->direction, 1);
+    EXPECT_GT(glm::dot(truck->transform().position() - from, ahead), 15.0f) << "drove off forwards";
+}
+
 TEST_F(RouteAutodriveTest, ADriveResumedHalfWayRunsTheRestOfTheRouteInOrder)
 {
     // Saved on the route well past the origin: the chain still starts at the origin's exit.
