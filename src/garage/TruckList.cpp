@@ -168,7 +168,9 @@ void TruckList::SetList()
             gameObject().Path());
         return;
     }
-    if (auto* rect = trucks->Get<engine::UiRect>()) rect->SetAnchoredPosition(glm::vec2(0.0f));
+    // Both lists open at their tops.
+    for (engine::GameObject* content : { trucks, trailers })
+        if (auto* rect = content->Get<engine::UiRect>()) rect->SetAnchoredPosition(glm::vec2(0.0f));
 
     const int32_t level = Prefs::Level;
     if (isListSet && level == lastLevel) {
