@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -14,7 +16,10 @@
 #include "garage/TruckList.h"
 #include "menus/MenuEnable.h"
 #include "platform/core/Math.h"
+#include "platform/core/Paths.h"
 #include "platform/scene/Transform.h"
+#include "platform/social/GamesService.h"
+#include "platform/store/PlainStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -429,6 +434,99 @@ TEST_F(Dealership, ATruckNotOwnedOrTheOneDrivenIsNotDriven)
     Frame();
     EXPECT_EQ(Driven(), renault);
     EXPECT_EQ(static_cast<std::string>(Prefs::CurrentTruck), "Renault");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The collector achievements
+
+class DealershipCollector : public Dealership {
+public:
+    void SetUp() override
+    {
+        Dealership::SetUp();
+        engine::Paths::SetDataDir(data.Path());
+        games = &engine::GamesService::Get();
+        auto config = engine::GamesServiceConfig::Load(engine::Paths::Asset(engine::GamesServiceConfig::kConfigFile));
+        ASSERT_TRUE(config) << config.error();
+        config->signInDelaySeconds = 0.01f;
+        config->reportDelaySeconds = 0.01f;
+        games->Configure(*config);
+    }
+    void TearDown() override
+    {
+        games->SignOut();
+        Dealership::TearDown();
+    }
+    /// Hands over the service's answers for a while (its worker answers in real time).
+    void Settle()
+    {
+        for (int i = 0; i < 100; ++i) {
+            games->DeliverAnswers();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    size_t Reports(const std::string& id) const
+    {
+        size_t count = 0;
+        for (const auto& report : games->AcceptedReports())
+            if (report.id == id) ++count;
+        return count;
+    }
+    void SignIn()
+    {
+        games->SignIn({});
+        Settle();
+        ASSERT_TRUE(games->IsSignedIn());
+    }
+
+    engine::GamesService* games = nullptr;
+};
+
+TEST_F(DealershipCollector, OwningEveryTruckIsReportedOnceSignedInAndOnlyFromATruckPurchase)
+{
+    Prefs::Level = 20;
+    Prefs::Money = 1000000.0f;
+    for (const char* name : kTrucks)
+        if (std::string(name) != "Scania" && std::string(name) != "Mercedes") Prefs::SetTruckBought(name);
+    OpenGarage();
+    const size_t before = Reports("truckstacker");
+
+    // Signed out, the last truck is bought without a word to the service.
+    list->Buy("Mercedes", true);
+    ASSERT_TRUE(Prefs::GetTruckBought("Mercedes"));
+    Settle();
+    EXPECT_EQ(Reports("truckstacker"), before);
+
+    // Signed in, a trailer bought with every truck owned but one says nothing about trucks.
+    SignIn();
+    list->BuyTrailer("Container", true);
+    Settle();
+    EXPECT_EQ(Reports("truckstacker"), before);
+    EXPECT_EQ(engine::PlainStore::Main().GetInt("trnasdbaoogn2sd"), 0);
+
+    // The last truck completes the collection.
+    list->Buy("Scania", true);
+    Settle();
+    EXPECT_EQ(Reports("truckstacker"), before + 1);
+    EXPECT_EQ(engine::PlainStore::Main().GetInt("trnasdbaoogn2sd"), 1);
+    EXPECT_EQ(Reports("trailerstacker"), 0u);
+}
+
+TEST_F(DealershipCollector, OwningEveryTrailerIsReportedWhenTheLastOneIsBought)
+{
+    Prefs::Level = 20;
+    Prefs::Money = 1000000.0f;
+    OpenGarage();
+    SignIn();
+    const size_t before = Reports("trailerstacker");
+    for (size_t i = 0; i + 1 < list->Trailers.size(); ++i)
+        list->BuyTrailer(list->Trailers[i].Name, true);
+    Settle();
+    EXPECT_EQ(Reports("trailerstacker"), before);
+    list->BuyTrailer(list->Trailers.back().Name, true);
+    Settle();
+    EXPECT_EQ(Reports("trailerstacker"), before + 1);
+    EXPECT_EQ(engine::PlainStore::Main().GetInt("tra3xnasdbaoogn2sd"), 1);
 }
 
 } // namespace
