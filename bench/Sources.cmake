@@ -1,5 +1,7 @@
 target_sources(longhaul_bench PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/HudBench.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/JobBoardBench.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MenuMapBench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PhysicsBench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PrefsBench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RenderBench.cpp

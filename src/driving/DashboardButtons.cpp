@@ -556,14 +556,19 @@ void DashboardButtons::ShowAssistance(Assistance service)
                 RepairService(false, cost);
         });
     }
+    // No rewarded video can be shown yet: the offer is there, disabled, and grants nothing.
     if (watchButton) {
         watchButton->onClick.Clear();
-        watchButton->SetInteractable(true);
-        // No rewarded video can be shown yet: nothing is granted and the dialog stays.
-        watchButton->onClick.Add(*this, [] { Log::Info("dashboard: reward video not available; nothing granted"); });
+        watchButton->SetInteractable(false);
     }
     if (GameObject* label = scene.Find("UI/RepairGas/Bg/Watch/Text"))
-        if (auto* text = label->Get<engine::Text>()) text->text = "Watch Video";
+        if (auto* text = label->Get<engine::Text>()) {
+            text->text = "Watch Video";
+            text->color.a = 0.45f;
+        }
+    // The service stations show their own icon in the same dialog.
+    if (GameObject* icon = scene.Find("UI/RepairGas/Bg/Icon"))
+        if (auto* image = icon->Get<engine::Image>()) image->sprite = engine::Sprites::Get("TowTruck");
     if (GameObject* label = scene.Find("UI/RepairGas/Bg/Pay/Text"))
         if (auto* text = label->Get<engine::Text>()) text->text = "Pay " + RvTools::MoneyStr(float(cost + kServiceFee));
     if (GameObject* label = scene.Find("UI/RepairGas/Bg/Text"))

@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/scene/ComponentType.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Reflector.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/Sprites.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiRect.h"
+#include "world/OrbitMap.h"
 
 namespace game {
 
@@ -45,6 +47,7 @@ namespace {
 
 constexpr float kRowStep = 124.0f; ///< content units from one row's top to the next
 constexpr const char* kAdLine = " \r\n\r\n <color=green>You can watch an ad to unlock trailer once for free</color>";
+constexpr const char* kJobFromAdOffer = "Watch a short ad to take this job once with a borrowed trailer.";
 
 // The catalogue's pictures are rendered only where the dealership is; the drawn rig stands in.
 engine::SpriteHandle TrailerPicture(const CatalogueImage& image)
@@ -54,6 +57,10 @@ engine::SpriteHandle TrailerPicture(const CatalogueImage& image)
 }
 
 std::string JobsPointPath(const std::string& city) { return "Map/Cities/" + city + "/" + city + "Repair/Jobs"; }
+
+constexpr const char* kMenuMap = "Assets/MenuNavigation/";
+const glm::vec4 kCurrentCityPin { 83.0f / 255.0f, 1.0f, 0.0f, 1.0f };
+const glm::vec4 kOtherCityPin { 1.0f, 1.0f, 1.0f, 1.0f };
 
 } // namespace
 
@@ -324,8 +331,12 @@ void JobList::ShowJob(int32_t JobID, bool)
         return;
     }
     Highlight(Child("Jobs/ScrollView/Viewport/Content/Job" + std::to_string(JobID)));
-    // The menu map will show the route preview and the destination pin here; until then the
-    // page's selection line names the job.
+    ShowPreviews(job->To, job->From);
+    ResetPins(false);
+    MarkDestination(job->To);
+    // Both ends in view, however the player left the map.
+    CentreMap(job->To, job->From);
+    // The caption under the map names what it shows.
     SetText("Jobs/GetJob/Selected", job->From + " to " + job->To + ", " + std::to_string(job->Km) + " KM");
     BindButton("Jobs/GetJob/Button", [this, JobID] { GetJob(JobID, false, false); });
 }
@@ -334,7 +345,67 @@ void JobList::CancelSelection()
 {
     BindButton("Jobs/GetJob/Button", nullptr);
     SetText("Jobs/GetJob/Selected", "Choose a job");
+    ShowPreviews({}, {});
+    ResetPins(false);
     Highlight(nullptr);
+}
+
+engine::GameObject* JobList::MapPart(std::string_view path) const
+{
+    return gameObject().GetScene()->Find(std::string(kMenuMap) + std::string(path));
+}
+
+void JobList::ShowPreviews(const std::string& to, const std::string& from) const
+{
+    engine::GameObject* navs = MapPart("Navs");
+    if (!navs) return;
+    const bool any = !to.empty() && !from.empty();
+    for (engine::Transform* child : navs->transform().Children()) {
+        const std::string& name = child->gameObject().Name();
+        child->gameObject().SetActive(
+            any && name.find(to) != std::string::npos && name.find(from) != std::string::npos);
+    }
+}
+
+void JobList::ResetPins(bool colour) const
+{
+    engine::GameObject* pins = MapPart("Canvas/Pins");
+    if (!pins) return;
+    const std::string current = Prefs::CurrentCity;
+    for (engine::Transform* child : pins->transform().Children()) {
+        engine::GameObject& pin = child->gameObject();
+        if (engine::GameObject* marker = pin.Find("To")) marker->SetActive(false);
+        engine::GameObject* dot = pin.Find("Image");
+        if (!dot) continue;
+        dot->SetActive(true);
+        if (!colour) continue;
+        if (auto* renderer = dot->Get<engine::MeshRenderer>())
+            if (engine::Material* own = renderer->material())
+                own->SetColor(!current.empty() && pin.Name() == current ? kCurrentCityPin : kOtherCityPin);
+    }
+}
+
+void JobList::MarkDestination(const std::string& to) const
+{
+    engine::GameObject* pin = MapPart("Canvas/Pins/" + to);
+    if (!pin) {
+        engine::Log::Info("jobs: no map pin for '{}'", to);
+        return;
+    }
+    if (engine::GameObject* marker = pin->Find("To")) marker->SetActive(true);
+    if (engine::GameObject* dot = pin->Find("Image")) dot->SetActive(false);
+}
+
+void JobList::CentreMap(const std::string& a, const std::string& b) const
+{
+    engine::GameObject* view = Child("Nav/RawImage");
+    OrbitMap* map = view ? view->Get<OrbitMap>() : nullptr;
+    engine::GameObject* first = MapPart("Canvas/Pins/" + a);
+    engine::GameObject* second = MapPart("Canvas/Pins/" + b);
+    if (!map || !first || !second) return;
+    const glm::vec2 middle
+        = (OrbitMap::OrbitOf(first->transform().position()) + OrbitMap::OrbitOf(second->transform().position())) * 0.5f;
+    map->LookAt(middle.x, middle.y, OrbitMap::kCentredDistance);
 }
 
 const JobList::Job* JobList::GetJobByID(int32_t ID) const
@@ -408,13 +479,19 @@ void JobList::WatchAd()
     // No advertisement can be shown yet, so nothing is granted: a job stays earned by level
     // and trailer.
     engine::Log::Info("jobs: no rewarded advertisement available for 'GetJob'; job {} not granted", lastJobID);
-    SetShown("Jobs/JobFromAd", false);
+    // The offer stays open and says so: closing it silently would read as a button that does nothing.
+    SetText("Jobs/JobFromAd/Panel/Text", "No ad is available right now. Try again later.");
+    if (engine::GameObject* o = Child("Jobs/JobFromAd/Panel/Button"))
+        if (auto* watch = o->Get<engine::Button>()) watch->SetInteractable(false);
 }
 
 void JobList::GetJobFromAd(bool getJobNow)
 {
     if (!getJobNow) {
         SetShown("Jobs/Warn", false);
+        SetText("Jobs/JobFromAd/Panel/Text", kJobFromAdOffer);
+        if (engine::GameObject* o = Child("Jobs/JobFromAd/Panel/Button"))
+            if (auto* watch = o->Get<engine::Button>()) watch->SetInteractable(true);
         SetShown("Jobs/JobFromAd", true);
         return;
     }
@@ -442,12 +519,21 @@ void JobList::SetCurrentJobMenu()
     engine::Text* dashText = dashLine ? dashLine->Get<engine::Text>() : nullptr;
     engine::GameObject* percObject = Child("Panel/CurrentJob/Perc");
     engine::Slider* perc = percObject ? percObject->Get<engine::Slider>() : nullptr;
+    const std::string current = Prefs::CurrentCity;
+
+    // The map opens wide over the country, the player's city in green.
+    if (engine::GameObject* view = Child("Nav/RawImage"))
+        if (auto* map = view->Get<OrbitMap>()) map->LookAt(OrbitMap::kOpenX, OrbitMap::kOpenY, OrbitMap::kOpenDistance);
+    ResetPins(true);
 
     if (Prefs::Job::JobID != 0) {
         const std::string from = Prefs::Job::From;
         const std::string to = Prefs::Job::To;
         const int32_t km = Prefs::Job::Km;
         const float reward = Prefs::Job::Reward;
+        ShowPreviews(to, from);
+        MarkDestination(to);
+        CentreMap(to, from);
         float p = 0.0f;
         if (Init* init = scene.FindOfType<Init>()) p = std::clamp(init->route._navYuzde, 0.0f, 100.0f);
         if (perc) perc->SetValueWithoutNotify(p);
@@ -478,7 +564,9 @@ void JobList::SetCurrentJobMenu()
         SetShown("Panel/CurrentJob", false);
         if (perc) perc->SetValueWithoutNotify(0.0f);
         SetShown("Panel/CurrentJob/Perc/Fill Area/Fill/Km", false);
+        ShowPreviews({}, {});
         if (dashText) dashText->text = kFreeDriveLine;
+        if (!current.empty()) CentreMap(current, current);
     }
     SetShown("Panel/CurrentJob/Warn", false);
     SetText("Panel/Profile/Panel/Balance", RvTools::MoneyStr(Prefs::Money));

@@ -93,6 +93,17 @@ private:
     void LoadTrailers();
     engine::GameObject* Row(size_t index);
     void Highlight(engine::GameObject* row);
+
+    // The menu map ("Assets/MenuNavigation" and the page's "Nav/RawImage").
+    engine::GameObject* MapPart(std::string_view path) const;
+    /// Shows the route previews whose names hold both cities, hides the others; empty names hide all.
+    void ShowPreviews(const std::string& to, const std::string& from) const;
+    /// Every pin back to its dot; with `colour`, the player's city green and the others white.
+    void ResetPins(bool colour) const;
+    /// The destination's pin shows its marker instead of its dot.
+    void MarkDestination(const std::string& to) const;
+    /// Centres the map on the middle of the pins of `a` and `b` (the same city for one pin).
+    void CentreMap(const std::string& a, const std::string& b) const;
 };
 
 } // namespace game

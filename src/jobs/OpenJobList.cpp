@@ -1,6 +1,7 @@
 #include "jobs/OpenJobList.h"
 
 #include "data/Prefs.h"
+#include "driving/Init.h"
 #include "jobs/JobList.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ComponentType.h"
@@ -19,7 +20,38 @@ void OpenJobList::Reflect(engine::Reflector& r) { r.Field("hasEntered", hasEnter
 void OpenJobList::OnTriggerEnter(engine::Collider& other)
 {
     // A job running keeps the point hidden; checked too in case a trigger fires before that.
-    if (hasEntered || !other.gameObject().CompareTag("PlayerTraffic") || Prefs::Job::JobID != 0) return;
+    if (hasEntered || promptWaiting || !other.gameObject().CompareTag("PlayerTraffic") || Prefs::Job::JobID != 0)
+        return;
+    if (!DriveStarted()) {
+        promptWaiting = true;
+        return;
+    }
+    ShowPrompt();
+}
+
+void OpenJobList::OnTriggerStay(engine::Collider& other)
+{
+    if (!promptWaiting || !other.gameObject().CompareTag("PlayerTraffic") || !DriveStarted()) return;
+    promptWaiting = false;
+    if (Prefs::Job::JobID == 0) ShowPrompt();
+}
+
+void OpenJobList::OnTriggerExit(engine::Collider& other)
+{
+    if (!other.gameObject().CompareTag("PlayerTraffic")) return;
+    hasEntered = false;
+    promptWaiting = false;
+    if (engine::GameObject* prompt = gameObject().GetScene()->Find("UI/ShowJobList")) prompt->SetActive(false);
+}
+
+bool OpenJobList::DriveStarted() const
+{
+    const Init* init = Init::Of(*gameObject().GetScene());
+    return !init || !init->startAnimate || init->isCamActivated;
+}
+
+void OpenJobList::ShowPrompt()
+{
     hasEntered = true;
     engine::Scene& scene = *gameObject().GetScene();
     engine::GameObject* prompt = scene.Find("UI/ShowJobList");
@@ -34,12 +66,6 @@ void OpenJobList::OnTriggerEnter(engine::Collider& other)
             button->onClick.Clear();
             button->onClick.Add(*this, [this] { ShowList(); });
         }
-}
-
-void OpenJobList::OnTriggerExit(engine::Collider&)
-{
-    hasEntered = false;
-    if (engine::GameObject* prompt = gameObject().GetScene()->Find("UI/ShowJobList")) prompt->SetActive(false);
 }
 
 void OpenJobList::ShowList()

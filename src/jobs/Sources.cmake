@@ -10,6 +10,7 @@ target_sources(game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/OpenJobList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ParkSpot.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RepairAndGas.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RescueTruck.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SetCity.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TruckDamage.cpp
 )

@@ -1,6 +1,8 @@
 #include "menus/MenuEnable.h"
 
 #include <algorithm>
+#include <span>
+#include <string_view>
 
 #include <SDL2/SDL_keycode.h>
 
@@ -51,6 +53,13 @@ MenuEnable* MenuEnable::Of(const engine::Scene& scene)
 // While the pause button is there, Escape is the menu's; before it shows (the tutorial, the
 // start shot) and after, Escape quits as everywhere else.
 void MenuEnable::OnActivate() { engine::Application::SetEscapeQuits(false); }
+
+void MenuEnable::OnStart()
+{
+    // Made on first use, the tune would hold the frame that opens the menu for a third of a second.
+    const std::string_view name = song;
+    if (!name.empty()) engine::AudioClips::Prepare(std::span<const std::string_view>(&name, 1));
+}
 
 void MenuEnable::OnDeactivate()
 {

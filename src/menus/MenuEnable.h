@@ -29,6 +29,8 @@ public:
 
     void Reflect(engine::Reflector& r) override;
     void OnActivate() override;
+    /// Has the menu's tune made beside the drive, so that the first opening does not wait for it.
+    void OnStart() override;
     void OnInput() override;
     void OnDeactivate() override;
     void OnDestroy() override;

@@ -4,6 +4,7 @@
 #include "data/RvTools.h"
 #include "menus/MenuEnable.h"
 #include "platform/core/Log.h"
+#include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Reflector.h"
 #include "platform/scene/Scene.h"
@@ -50,6 +51,11 @@ void OnSettingsEnable::OnActivate()
     // The game stands still while the menu is open.
     engine::Time::SetScale(0.0f);
     engine::Time::SetFixedStep(0.0f);
+    // The menu covers the whole screen: the driving view behind it is not worth its render.
+    if (engine::Camera* view = engine::Camera::main()) {
+        view->SetEnabled(false);
+        coveredView = view;
+    }
 
     std::string money = RvTools::MoneyStr(Prefs::Money);
     std::string level = std::to_string(int32_t(Prefs::Level));
@@ -73,6 +79,8 @@ void OnSettingsEnable::OnActivate()
 
 void OnSettingsEnable::OnDeactivate()
 {
+    if (engine::Camera* view = coveredView.get()) view->SetEnabled(true);
+    coveredView = nullptr;
     if (pause && !pause->IsDestroying()) pause->Disabled();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/scene/ObjRef.h"
 
 namespace engine {
+class Camera;
 class GameObject;
 } // namespace engine
 
@@ -26,6 +27,8 @@ public:
 private:
     MenuEnable* pause = nullptr; ///< found on every opening: the pause button's menu control
     bool isStoreSet = false; ///< the menu has been opened once
+    /// The driving view, not drawn while the menu covers the screen (time stands still under it).
+    engine::ObjRef<engine::Camera> coveredView;
 };
 
 } // namespace game

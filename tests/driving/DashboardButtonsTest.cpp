@@ -623,7 +623,8 @@ TEST_F(DashboardButtonsGame, RoadAssistanceQuotesItsCostAndChargesOnlyWhenPaid)
                 + c.what);
         EXPECT_EQ(TextAt("UI/RepairGas/Bg/Pay/Text"), "Pay " + game::RvTools::MoneyStr(float(c.cost + 500)));
         EXPECT_EQ(TextAt("UI/RepairGas/Bg/Watch/Text"), "Watch Video");
-        EXPECT_TRUE(Find("UI/RepairGas/Bg/Watch")->Get<engine::Button>()->interactable());
+        EXPECT_FALSE(Find("UI/RepairGas/Bg/Watch")->Get<engine::Button>()->interactable())
+            << "no video can be shown yet: the offer is disabled";
 
         // No video can be shown yet: the watch button grants nothing and the dialog stays.
         Press("UI/RepairGas/Bg/Watch");

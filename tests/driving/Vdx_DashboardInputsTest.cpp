@@ -537,9 +537,26 @@ TEST_F(DashboardReadouts, AHandedTruckIsAdoptedUnlessItIsACopy)
     EXPECT_EQ(board->currentCarController.get(), truck);
 }
 
+TEST_F(DashboardReadouts, ARunawayTruckIsRescuedFreeOfCharge)
+{
+    ASSERT_TRUE(LoadRunning());
+    const glm::vec3 spawn = Find("Areas/SpawnPoints/Vancouver/TruckSpawn")->transform().position();
+    engine::GameObject& rig = truck->gameObject();
+    rig.transform().SetPosition(spawn + rig.transform().forward() * 40.0f);
+    const float money = Prefs::Money;
+    truck->speed = 260.0f;
+    board->GetValues2();
+    EXPECT_LT(glm::distance(rig.transform().position(), spawn), 0.01f) << "no road assistance above 250 km/h";
+    EXPECT_FLOAT_EQ(Prefs::Money, money) << "the runaway's rescue was charged";
+    EXPECT_EQ(engine::Time::Scale(), 1.0f);
+    EXPECT_FALSE(Find("UI/RescueMenu")->activeSelf()) << "no dialog for it";
+}
+
 TEST_F(DashboardReadouts, ARunawayTruckAsksForRoadAssistanceOnceWhenThereIsNone)
 {
     ASSERT_TRUE(LoadRunning());
+    engine::Scene::Destroy(Find("UI/RescueMenu"));
+    Run(0.1f);
     engine::LogCapture log;
     truck->speed = 260.0f;
     board->GetValues2();

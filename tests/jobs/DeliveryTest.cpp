@@ -11,6 +11,7 @@
 #include "platform/core/Random.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Templates.h"
 #include "platform/store/Stores.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Button.h"
@@ -23,6 +24,8 @@
 
 namespace game {
 namespace {
+
+using engine::GameObject;
 
 /// The interface's two delivery panels, a destination with its park spot, and a truck and
 /// trailer made of bare colliders, with a running Vancouver → Calgary job.
@@ -237,6 +240,27 @@ TEST_F(Delivery, TheTrailerReversedIntoTheSpotCompletesTheJob)
     spot.OnTriggerStay(trailer);
     EXPECT_EQ(Prefs::Job::JobID, 0);
     EXPECT_EQ(TextOf("Panel/Content/ParkXP"), "100 XP");
+}
+
+TEST_F(Delivery, TheJobsParkSpotFromItsTemplateCompletesTheJobToo)
+{
+    // The spot the route places is a copy of the template "ParkSpot": it must judge the trailer.
+    GameObject* original = engine::Templates::Load("ParkSpot");
+    ASSERT_NE(original, nullptr);
+    GameObject* area = scene->Find("Areas/DeliverAreas/Calgary");
+    engine::Scene::Destroy(area->Find("ParkSpot(Clone)"));
+    scene->FlushDestroys();
+    GameObject* copy = scene->Clone(*original, area);
+    ParkSpot* spot = copy->Get<ParkSpot>();
+    ASSERT_NE(spot, nullptr) << "the template has no ParkSpot: reversing into it never completes a job";
+    RunFrame();
+    engine::Collider& trailer = ColliderOf("Cargo/Collider");
+    scene->Find("Cargo")->transform().SetPositionAndRotation(
+        glm::vec3(0, 0, 1), glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0)));
+    spot->OnTriggerEnter(trailer);
+    spot->OnTriggerStay(trailer);
+    EXPECT_EQ(Prefs::Job::JobID, 0);
+    EXPECT_EQ(TextOf("Panel/Content/Park"), RvTools::MoneyStr(100.0f));
 }
 
 TEST(ParkSpot, JudgesHeadingAndDistance)

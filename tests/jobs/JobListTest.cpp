@@ -9,11 +9,19 @@
 #include "jobs/OpenJobList.h"
 #include "jobs/SetCity.h"
 #include "platform/core/Random.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "support/MainSceneTest.h"
+#include "support/StartTheDrive.h"
+#include "world/OrbitMap.h"
 
 namespace game {
 namespace {
@@ -173,6 +181,15 @@ TEST_F(JobBoard, WithoutTheLevelOrTrailerTheWarningExplainsAndNothingIsGranted)
     EXPECT_TRUE(Active("UI/SettingsPanel/Navigation/Jobs/JobFromAd"));
     board->WatchAd();
     EXPECT_EQ(static_cast<int32_t>(Prefs::Job::JobID), 0) << "no advertisement, no free job";
+    // ... and the offer says so instead of closing as if the button did nothing.
+    EXPECT_TRUE(Active("UI/SettingsPanel/Navigation/Jobs/JobFromAd"));
+    EXPECT_EQ(TextAt("UI/SettingsPanel/Navigation/Jobs/JobFromAd/Panel/Text"),
+        "No ad is available right now. Try again later.");
+    const auto* watch = Find("UI/SettingsPanel/Navigation/Jobs/JobFromAd/Panel/Button")->Get<engine::Button>();
+    EXPECT_FALSE(watch->interactable());
+    board->CloseWarn();
+    board->GetJobFromAd(false);
+    EXPECT_TRUE(watch->interactable()) << "offered afresh the next time";
     // A granted reward takes it without the dialog.
     JobList::rewardedGetJob();
     EXPECT_EQ(static_cast<int32_t>(Prefs::Job::JobID), id);
@@ -218,18 +235,205 @@ TEST_F(JobBoard, ThePointOpensTheBoardOnlyWithoutARunningJob)
     engine::Collider* collider = body->Get<engine::Collider>();
     ASSERT_NE(collider, nullptr);
 
+    // Saved standing in the point: the prompt waits for the engine-start shot to hand over
+    // instead of covering the start button.
+    point->OnTriggerEnter(*collider);
+    EXPECT_FALSE(Active("UI/ShowJobList")) << "not over the start shot";
+    ASSERT_TRUE(testing_support::StartTheDrive(*scene));
+    point->OnTriggerStay(*collider);
+    EXPECT_TRUE(Active("UI/ShowJobList")) << "once the drive has begun";
+    point->OnTriggerExit(*collider);
+    EXPECT_FALSE(Active("UI/ShowJobList"));
+
     Prefs::Job::JobID = 3;
     point->OnTriggerEnter(*collider);
     EXPECT_FALSE(Active("UI/ShowJobList"));
     Prefs::Job::JobID = 0;
     point->OnTriggerEnter(*collider);
     ASSERT_TRUE(Active("UI/ShowJobList"));
+    // A computer car leaving the point leaves the prompt to the truck.
+    engine::GameObject* car = scene->CreateObject("PassingCar");
+    auto* carBody = car->Add<engine::BoxCollider>();
+    point->OnTriggerExit(*carBody);
+    EXPECT_TRUE(Active("UI/ShowJobList"));
     Find("UI/ShowJobList/Bg/Yes")->Get<engine::Button>()->onClick.Invoke();
     EXPECT_TRUE(Active("UI/SettingsPanel/Navigation/Jobs"));
     EXPECT_FALSE(Active("UI/ShowJobList"));
     EXPECT_TRUE(Active("UI/SettingsPanel/Navigation/Jobs/ScrollView/Viewport/Content/Job1/Highlight"));
     point->OnTriggerExit(*collider);
     EXPECT_FALSE(point->hasEntered);
+}
+
+// The menu map beside the board: previews, pins, the view.
+class JobBoardMap : public JobBoard {
+protected:
+    static constexpr const char* kMap = "Assets/MenuNavigation/";
+    OrbitMap* Map() const { return Find("UI/SettingsPanel/Navigation/Nav/RawImage")->Get<OrbitMap>(); }
+    engine::Camera* MapCamera() const
+    {
+        return Find(std::string(kMap) + "Orbit/NavCam/MenuNavCam")->Get<engine::Camera>();
+    }
+    engine::GameObject* Pin(const std::string& city) const { return Find(std::string(kMap) + "Canvas/Pins/" + city); }
+    std::vector<std::string> ShownPreviews() const
+    {
+        std::vector<std::string> shown;
+        for (const engine::Transform* child : Find(std::string(kMap) + "Navs")->transform().Children())
+            if (child->gameObject().activeSelf()) shown.push_back(child->gameObject().Name());
+        return shown;
+    }
+    std::vector<std::string> MarkedPins() const
+    {
+        std::vector<std::string> marked;
+        for (const engine::Transform* child : Find(std::string(kMap) + "Canvas/Pins")->transform().Children()) {
+            const engine::GameObject& pin = child->gameObject();
+            EXPECT_NE(pin.Find("To")->activeSelf(), pin.Find("Image")->activeSelf()) << pin.Name();
+            if (pin.Find("To")->activeSelf()) marked.push_back(pin.Name());
+        }
+        return marked;
+    }
+    glm::vec4 DotColour(const std::string& city) const
+    {
+        return Pin(city)->Find("Image")->Get<engine::MeshRenderer>()->sharedMaterial()->GetColor("_Color");
+    }
+    /// Where a pin shows in the map's picture, 0..1 from the bottom left.
+    glm::vec3 OnMap(const std::string& city) const
+    {
+        return MapCamera()->WorldToViewportPoint(Pin(city)->transform().position());
+    }
+    static std::vector<std::string> Cities()
+    {
+        return { "Vancouver", "Yukon", "Calgary", "Saskatoon", "Toronto", "Ottawa", "Quebec", "Charlottetown",
+            "Newfoundland" };
+    }
+};
+
+TEST_F(JobBoardMap, OpensOnThePlayersCityInGreenWithNoRouteAndEveryOtherCityWhite)
+{
+    OpenIn("Vancouver");
+    EXPECT_TRUE(Active("Assets/MenuNavigation")) << "the map is there while the menu is open";
+    EXPECT_TRUE(ShownPreviews().empty());
+    EXPECT_TRUE(MarkedPins().empty());
+    EXPECT_EQ(DotColour("Vancouver"), glm::vec4(83.0f / 255.0f, 1.0f, 0.0f, 1.0f));
+    for (const std::string& city : Cities())
+        if (city != "Vancouver") {
+            EXPECT_EQ(DotColour(city), glm::vec4(1.0f)) << city;
+        }
+    EXPECT_FLOAT_EQ(Map()->distance, 50.0f);
+    const glm::vec3 at = OnMap("Vancouver");
+    EXPECT_NEAR(at.x, 0.5f, 0.01f) << "centred on the player's city";
+    EXPECT_NEAR(at.y, 0.5f, 0.01f);
+}
+
+TEST_F(JobBoardMap, SelectingAJobShowsItsRouteAndDestinationAndCancellingClearsBoth)
+{
+    Prefs::Level = 1;
+    OpenIn("Vancouver");
+    const JobList::Job* job = JobTo("Calgary");
+    ASSERT_NE(job, nullptr);
+    board->ShowJob(job->JobID, false);
+    EXPECT_EQ(ShownPreviews(), std::vector<std::string> { "Vancouver_Calgary" }) << "both names, either order";
+    EXPECT_EQ(MarkedPins(), std::vector<std::string> { "Calgary" });
+    EXPECT_EQ(DotColour("Vancouver"), glm::vec4(83.0f / 255.0f, 1.0f, 0.0f, 1.0f)) << "the selection keeps the colours";
+    for (const std::string& city : { std::string("Vancouver"), std::string("Calgary") }) {
+        const glm::vec3 at = OnMap(city);
+        EXPECT_GT(at.x, 0.05f) << city << " in view";
+        EXPECT_LT(at.x, 0.95f) << city;
+    }
+    EXPECT_EQ(TextAt("UI/SettingsPanel/Navigation/Jobs/GetJob/Selected").find("Vancouver to Calgary"), 0u);
+
+    const JobList::Job* other = JobTo("Yukon");
+    ASSERT_NE(other, nullptr);
+    board->ShowJob(other->JobID, false);
+    EXPECT_EQ(ShownPreviews(), std::vector<std::string> { "Vancouver_Yukon" });
+    EXPECT_EQ(MarkedPins(), std::vector<std::string> { "Yukon" });
+
+    board->CancelSelection();
+    EXPECT_TRUE(ShownPreviews().empty());
+    EXPECT_TRUE(MarkedPins().empty());
+}
+
+TEST_F(JobBoardMap, ARunningJobShowsItsRouteCentredBetweenBothEnds)
+{
+    TakeJob();
+    Prefs::CurrentCity = "Calgary";
+    OpenIn("Calgary");
+    board->SetCurrentJobMenu();
+    EXPECT_EQ(ShownPreviews(), std::vector<std::string> { "Vancouver_Calgary" });
+    EXPECT_EQ(MarkedPins(), std::vector<std::string> { "Calgary" });
+    EXPECT_EQ(DotColour("Calgary"), glm::vec4(83.0f / 255.0f, 1.0f, 0.0f, 1.0f));
+    EXPECT_FLOAT_EQ(Map()->distance, 50.0f);
+    const glm::vec3 from = OnMap("Vancouver"), to = OnMap("Calgary");
+    EXPECT_NEAR((from.x + to.x) / 2.0f, 0.5f, 0.01f);
+    EXPECT_NEAR((from.y + to.y) / 2.0f, 0.5f, 0.01f);
+}
+
+TEST_F(JobBoardMap, TheWidestViewShowsTheWholeCountryAndEveryCityCanBeCentredAtAnyZoom)
+{
+    OpenIn("Vancouver");
+    OrbitMap* map = Map();
+    map->LookAt(OrbitMap::kOpenX, OrbitMap::kOpenY, OrbitMap::kOpenDistance);
+    for (const std::string& city : Cities()) {
+        const glm::vec3 at = OnMap(city);
+        // Whole dots in view, not cut by the edge.
+        EXPECT_GT(at.x, 0.03f) << city;
+        EXPECT_LT(at.x, 0.97f) << city;
+        EXPECT_GT(at.y, 0.03f) << city;
+        EXPECT_LT(at.y, 0.97f) << city;
+    }
+    for (float fov : { 60.0f, 50.0f, 40.0f })
+        for (const std::string& city : Cities()) {
+            const glm::vec2 centre = OrbitMap::OrbitOf(Pin(city)->transform().position());
+            map->LookAt(centre.x, centre.y, fov);
+            const glm::vec3 at = OnMap(city);
+            EXPECT_GT(at.x, 0.1f) << city << " at " << fov;
+            EXPECT_LT(at.x, 0.9f) << city << " at " << fov;
+            EXPECT_GT(at.y, 0.1f) << city << " at " << fov;
+            EXPECT_LT(at.y, 0.9f) << city << " at " << fov;
+        }
+}
+
+TEST_F(JobBoardMap, TheMapIsGoneAndNeverRenderedWhileTheMenuIsClosed)
+{
+    ASSERT_TRUE(LoadScene());
+    Run(0.5f);
+    EXPECT_FALSE(Active("Assets/MenuNavigation")) << "no pins or routes in the driving view";
+    const bool fog = engine::RenderSettings::fog();
+    ASSERT_TRUE(fog) << "the game scene has fog for the map to leave out";
+    const glm::vec4 ambient = engine::RenderSettings::ambientLight();
+    Prefs::CurrentCity = "Vancouver";
+    Find("UI/SettingsPanel")->SetActive(true);
+    Find("UI/SettingsPanel/Navigation")->SetActive(true);
+    Run(0.2f);
+    engine::Camera* camera = MapCamera();
+    const int64_t open = camera->RenderCount();
+    EXPECT_GE(open, 1) << "drawn while the board shows";
+    EXPECT_EQ(engine::RenderSettings::fog(), fog) << "the map's render gives the scene its fog back";
+    EXPECT_EQ(engine::RenderSettings::ambientLight(), ambient);
+    engine::Camera* driving = Find("Truck/Camera")->Get<engine::Camera>();
+    EXPECT_FALSE(driving->enabled()) << "the menu covers the screen: the world behind it is not drawn";
+    Find("UI/SettingsPanel")->SetActive(false);
+    Run(0.5f);
+    EXPECT_FALSE(Active("Assets/MenuNavigation"));
+    EXPECT_EQ(camera->RenderCount(), open);
+    EXPECT_TRUE(driving->enabled()) << "back on the road";
+    EXPECT_EQ(engine::Camera::main(), driving);
+}
+
+TEST_F(JobBoardMap, TheCitiesInViewAreNamedAndTheOthersNot)
+{
+    OpenIn("Vancouver");
+    Map()->LookAt(OrbitMap::kOpenX, OrbitMap::kOpenY, OrbitMap::kOpenDistance);
+    Frame();
+    const std::string labels = "UI/SettingsPanel/Navigation/Nav/RawImage/Labels/";
+    for (const std::string& city : Cities()) {
+        EXPECT_TRUE(Active(labels + city)) << city << " at the widest view";
+        EXPECT_EQ(TextAt(labels + city + "/Text"), city);
+    }
+    const glm::vec2 west = OrbitMap::OrbitOf(Pin("Vancouver")->transform().position());
+    Map()->LookAt(west.x, west.y, 40.0f);
+    Frame();
+    EXPECT_TRUE(Active(labels + "Vancouver"));
+    EXPECT_FALSE(Active(labels + "Newfoundland")) << "far out of view";
 }
 
 } // namespace

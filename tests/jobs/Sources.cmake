@@ -9,6 +9,8 @@ target_sources(longhaul_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/LoadMapTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OpenJobListTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RepairAndGasTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RescueTruckTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SetCityTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TruckDamageTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WholeJobTest.cpp
 )

@@ -8,11 +8,13 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include "checks/world/RouteAutodrive.h"
 #include "checks/world/WorldDrive.h"
 #include "data/Custom.h"
 #include "platform/app/AppOptions.h"
 #include "platform/app/NumberOption.h"
 #include "platform/context/Context.h"
+#include "platform/context/ContextScope.h"
 
 namespace checks {
 
@@ -54,7 +56,7 @@ std::string CityNames()
 
 std::string WorldDriveCommandLine::Description() const
 {
-    return "What the drive check (--scene WorldDrive) and its contact sheets arrange";
+    return "What the drive check (--scene WorldDrive) and its contact sheets arrange, and the game scene's autodrive";
 }
 
 void WorldDriveCommandLine::AddOptions(CLI::App& group)
@@ -83,6 +85,9 @@ void WorldDriveCommandLine::AddOptions(CLI::App& group)
             if (!folder.empty()) parsed.sheetDir = folder;
         },
         "Folder the contact sheets are written to (default /tmp/sheets)");
+    group.add_flag("--follow-route", parsed.followRoute,
+        "In the game scene, drive a job's route by itself once the trailer is coupled, until W, S, A, D or Space "
+        "is pressed or the destination is reached");
 }
 
 tl::expected<void, std::string> WorldDriveCommandLine::Validate(const engine::AppOptions& options) const
@@ -96,6 +101,12 @@ tl::expected<void, std::string> WorldDriveCommandLine::Validate(const engine::Ap
     return {};
 }
 
-void WorldDriveCommandLine::Apply(engine::Context& context) const { context.Get<WorldDriveOptions>() = parsed; }
+void WorldDriveCommandLine::Apply(engine::Context& context) const
+{
+    context.Get<WorldDriveOptions>() = parsed;
+    if (!parsed.followRoute) return;
+    engine::ContextScope scope(context);
+    RouteAutodrive::Install();
+}
 
 } // namespace checks

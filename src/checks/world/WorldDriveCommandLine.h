@@ -8,7 +8,7 @@
 namespace checks {
 
 /// The drive check's options on the program's command line (--truck, --trailer, --city, --hour,
-/// --sheet, --sheet-dir), listed in --help under "Driving checks". Applied, they become the run's
+/// --sheet, --sheet-dir, --follow-route), listed in --help under "Driving checks". Applied, they become the run's
 /// WorldDriveOptions.
 class WorldDriveCommandLine : public engine::CommandLineGroup {
 public:

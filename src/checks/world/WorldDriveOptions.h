@@ -15,6 +15,7 @@ struct WorldDriveOptions {
     std::optional<float> hour; ///< time of day at the start, 0..24
     std::string sheet; ///< contact sheet to make: "rigs", "yards" or "highway"; empty: none
     std::filesystem::path sheetDir { "/tmp/sheets" }; ///< folder the contact sheets are written to
+    bool followRoute = false; ///< a computer drives a coupled job's route until the player takes over
 };
 
 } // namespace checks

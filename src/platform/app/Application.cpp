@@ -227,6 +227,14 @@ bool Application::Step()
         scene->Input();
 
     int fixedSteps = fixedClock.Advance(Time::Delta(), Time::FixedStep());
+    // The loading frame takes the first physics step even when its own time is shorter than a
+    // step (a headless 1/60 s against steps of 0.02 s): the first step's one-time work (the
+    // truck entering its map zones, the first write of the saved state, the first contacts)
+    // falls in the loading frame, not in the first frame of play. The next frame pays it back.
+    if (framesRun == 0 && fixedSteps == 0 && Time::Delta() > 0.0f && Time::FixedStep() > 0.0f) {
+        fixedClock.StepEarly(Time::FixedStep());
+        fixedSteps = 1;
+    }
     for (int i = 0; i < fixedSteps; ++i) {
         Time::SetInFixedStep(true);
         for (Scene* scene : SceneManager::LiveScenes())

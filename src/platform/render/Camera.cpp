@@ -42,6 +42,7 @@ void Camera::Reflect(Reflector& r)
     r.Field("depth", depth);
     r.Field("rect", rect);
     r.Field("targetTexture", targetTexture);
+    r.Field("followsDrawDistance", followsDrawDistance);
 }
 
 void Camera::OnActivate()

@@ -33,6 +33,9 @@ public:
     float depth = 0.0f;
     glm::vec4 rect { 0.0f, 0.0f, 1.0f, 1.0f }; ///< viewport x, y, width, height in 0..1 of the target
     RenderTextureRef targetTexture; ///< null: the screen
+    /// false: the far plane stands at every quality level (a map seen from high above), where
+    /// otherwise a short draw distance would cut it.
+    bool followsDrawDistance = true;
 
     Camera();
     void Reflect(Reflector& r) override;

@@ -164,7 +164,7 @@ SceneRenderer::View SceneRenderer::MakeView(const Camera& camera, float aspect)
     view.view = camera.worldToCameraMatrix();
     view.projection = camera.ProjectionFor(aspect);
     float reach = QualitySettings::drawDistance();
-    if (reach > 0.0f && !camera.orthographic && reach < camera.farClipPlane) {
+    if (reach > 0.0f && camera.followsDrawDistance && !camera.orthographic && reach < camera.farClipPlane) {
         float nearPlane = std::max(camera.nearClipPlane, 1e-4f);
         view.projection = glm::perspectiveLH_NO(glm::radians(std::clamp(camera.fieldOfView, 0.01f, 179.0f)), aspect,
             nearPlane, std::max(reach, nearPlane + 1e-3f));
@@ -326,8 +326,8 @@ void SceneRenderer::EnsureDefaults()
         float elevation = glm::radians(ring);
         for (int i = 0; i <= kAround; ++i) {
             float azimuth = glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(kAround);
-            directions.emplace_back(std::cos(elevation) * std::sin(azimuth), std::sin(elevation),
-                std::cos(elevation) * std::cos(azimuth));
+            directions.emplace_back(
+                std::cos(elevation) * std::sin(azimuth), std::sin(elevation), std::cos(elevation) * std::cos(azimuth));
         }
     }
     std::vector<uint16_t> indices;
@@ -335,7 +335,8 @@ void SceneRenderer::EnsureDefaults()
         for (int i = 0; i < kAround; ++i) {
             auto at = [](int ring, int step) { return static_cast<uint16_t>(ring * (kAround + 1) + step); };
             // Seen from inside, both ways round: the sky is drawn without culling.
-            indices.insert(indices.end(), { at(r, i), at(r + 1, i), at(r + 1, i + 1), at(r, i), at(r + 1, i + 1), at(r, i + 1) });
+            indices.insert(
+                indices.end(), { at(r, i), at(r + 1, i), at(r + 1, i + 1), at(r, i), at(r + 1, i + 1), at(r, i + 1) });
         }
     skyIndexCount = static_cast<int>(indices.size());
     glGenVertexArrays(1, &skyArray);

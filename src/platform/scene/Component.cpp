@@ -47,8 +47,9 @@ void Component::StopRoutine(RoutineId id) { RoutineScheduler::Main().Stop(id); }
 
 void Component::StopAllRoutines() { RoutineScheduler::Main().StopAll(this); }
 
-// A class that does not override a step leaves that step's list after the first call, so only
-// components with real per-step work cost anything per frame.
+// Components whose type knows they leave a step to this class never join its list (see
+// ComponentType::OwnSteps); any other leaves it after its first call here, so only components
+// with real per-step work cost anything per frame.
 void Component::OnInput()
 {
     stepsWanted &= ~kInputStep;

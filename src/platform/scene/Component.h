@@ -91,7 +91,8 @@ private:
     bool activated = false; ///< OnActivate delivered and not yet undone by OnDeactivate
     bool destroying = false;
     bool pendingStart = false;
-    // Steps the class does not override drop out of the step lists after their first call.
+    // Steps the class does not override: known from its type when it is made (ComponentType::Create),
+    // and otherwise dropped out of the step lists after their first call.
     uint8_t stepsWanted = 0b1111;
     int32_t stepSlots[4] = { -1, -1, -1, -1 };
 };

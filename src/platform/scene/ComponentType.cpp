@@ -23,7 +23,11 @@ std::map<std::string, ComponentType*, std::less<>>& Registry()
 std::unique_ptr<Component> ComponentType::Create() const
 {
     std::unique_ptr<Component> component = factory ? factory() : nullptr;
-    if (component) component->type = this;
+    if (component) {
+        component->type = this;
+        // The steps left to Component cost nothing: such a component never joins their lists.
+        component->stepsWanted = ownSteps;
+    }
     return component;
 }
 

@@ -39,13 +39,20 @@ class ComponentType {
 public:
     using Factory = std::unique_ptr<Component> (*)();
 
-    ComponentType(std::string name, Factory factory)
+    /// `ownSteps`: the steps the class has code of its own for (see OwnSteps).
+    ComponentType(std::string name, Factory factory, uint8_t ownSteps = kAllSteps)
         : name(std::move(name))
         , factory(factory)
+        , ownSteps(ownSteps)
     {
     }
 
     const std::string& Name() const { return name; }
+    /// The steps (bits 0 to 3: fixed, frame, late, input) the class overrides. A component
+    /// never joins the list of a step it leaves to Component, which does nothing there; an
+    /// override that cannot be seen from here (not public) counts as one.
+    uint8_t OwnSteps() const { return ownSteps; }
+    static constexpr uint8_t kAllSteps = 0b1111;
     std::unique_ptr<Component> Create() const;
 
     /// The type of T. Works for every component class; only registered ones can be named in
@@ -82,6 +89,7 @@ private:
 
     std::string name;
     Factory factory;
+    uint8_t ownSteps = kAllSteps;
     std::deque<ComponentOperation> operations; ///< a deque: bindings keep pointers to its elements
 };
 
@@ -203,14 +211,47 @@ template <class T> bool ComponentType::AddOperation(std::string_view operation, 
     return AddTyped(operation, function);
 }
 
+namespace detail {
+
+/// Whether T leaves a step to Component untouched: the step's member pointer then names
+/// Component's class. An override T keeps private or protected reads as one of its own.
+using StepMember = void (Component::*)();
+template <class T> constexpr bool InheritsFixedStep = requires
+{
+    requires std::is_same_v<decltype(&T::OnFixedStep), StepMember>;
+};
+template <class T> constexpr bool InheritsFrame = requires
+{
+    requires std::is_same_v<decltype(&T::OnFrame), StepMember>;
+};
+template <class T> constexpr bool InheritsLateFrame = requires
+{
+    requires std::is_same_v<decltype(&T::OnLateFrame), StepMember>;
+};
+template <class T> constexpr bool InheritsInput = requires
+{
+    requires std::is_same_v<decltype(&T::OnInput), StepMember>;
+};
+
+template <class T> constexpr uint8_t OwnSteps()
+{
+    return static_cast<uint8_t>((InheritsFixedStep<T> ? 0 : 1) | (InheritsFrame<T> ? 0 : 2)
+        | (InheritsLateFrame<T> ? 0 : 4) | (InheritsInput<T> ? 0 : 8));
+}
+
+} // namespace detail
+
 template <class T> ComponentType& ComponentType::Of()
 {
-    static ComponentType type(ShortName(typeid(T)), []() -> std::unique_ptr<Component> {
-        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
-            return std::make_unique<T>();
-        else
-            return nullptr;
-    });
+    static ComponentType type(
+        ShortName(typeid(T)),
+        []() -> std::unique_ptr<Component> {
+            if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+                return std::make_unique<T>();
+            else
+                return nullptr;
+        },
+        detail::OwnSteps<T>());
     return type;
 }
 

@@ -30,6 +30,8 @@ int FixedStepClock::Advance(float scaledDelta, float fixedStep)
     // Counted in double before any conversion: a tiny step against a long frame must not
     // overflow an int or loop step by step.
     const double due = std::floor(carried / step + kStepTolerance);
+    // No step complete yet, or one taken early still being paid back.
+    if (due < 1.0) return 0;
     if (!(due <= static_cast<double>(maxSteps))) {
         carried = 0.0;
         return maxSteps;
@@ -37,6 +39,11 @@ int FixedStepClock::Advance(float scaledDelta, float fixedStep)
     const int steps = static_cast<int>(due);
     carried = std::max(0.0, carried - due * step);
     return steps;
+}
+
+void FixedStepClock::StepEarly(float fixedStep)
+{
+    if (fixedStep > 0.0f) carried -= fixedStep;
 }
 
 void FixedStepClock::Reset() { carried = 0.0; }

@@ -16,10 +16,14 @@ public:
     /// (0 to maxStepsPerFrame). A step of 0 or less, a NaN, or no elapsed time gives 0 steps.
     [[nodiscard]] int Advance(float scaledDelta, float fixedStep);
 
-    /// Forgets the carried remainder.
+    /// Owes one step of `fixedStep` seconds that runs now, before its time is complete: the
+    /// frames after it pay it back before they run steps of their own.
+    void StepEarly(float fixedStep);
+
+    /// Forgets the carried remainder (and a step owed).
     void Reset();
 
-    /// Scaled seconds carried towards the next step.
+    /// Scaled seconds carried towards the next step (below 0 while a step taken early is owed).
     double Carried() const { return carried; }
     int MaxStepsPerFrame() const { return maxSteps; }
 

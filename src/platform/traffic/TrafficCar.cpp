@@ -127,6 +127,9 @@ void TrafficCar::OnStart()
     if (!player) FindPlayer();
     if (!placed)
         if (TrafficLane* onLane = lane.get()) PlaceOn(*onLane, distance, speed);
+    // A car placed far from the truck leaves the physics while the scene loads, not in the
+    // first step of play.
+    UpdatePhysicsRange();
 }
 
 void TrafficCar::OnDeactivate()

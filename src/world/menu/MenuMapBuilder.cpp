@@ -8,6 +8,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Shader.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Layers.h"
 #include "platform/scene/Reflector.h"
 #include "platform/scene/Scene.h"
 #include "world/map/CityLayout.h"
@@ -22,6 +23,12 @@ REGISTER_COMPONENT(MenuMapBuilder)
 namespace {
 
 constexpr float kSampleSpacing = 25.0f; ///< metres between ribbon cross-sections
+constexpr float kPinSize = 330.0f; ///< metres across a city's dot: a few pixels at the widest view
+constexpr float kTargetSize = 560.0f; ///< the destination's marker, larger than any dot
+constexpr const char* kLayer = "MenuMap"; ///< what only the map's camera draws
+const glm::vec4 kPinColor { 1.0f, 1.0f, 1.0f, 1.0f };
+const glm::vec4 kTargetColor { 1.0f, 0.16f, 0.12f, 1.0f };
+const glm::vec4 kTargetCentreColor { 1.0f, 1.0f, 1.0f, 1.0f };
 
 std::shared_ptr<engine::Material> UnlitMaterial(const std::string& name, const glm::vec4& color)
 {
@@ -76,6 +83,19 @@ std::shared_ptr<engine::Mesh> Ribbon(const std::vector<glm::vec3>& line, float h
     return mesh;
 }
 
+/// A flat disc `size` metres across, on top of the object.
+engine::MeshRenderer* AddDisc(engine::GameObject& object, float size, std::shared_ptr<engine::Material> material)
+{
+    auto* disc = object.Add<engine::MeshRenderer>();
+    disc->shape.kind = "cylinder";
+    disc->shape.size = { size, 4.0f, size };
+    disc->castShadows = false;
+    disc->receiveShadows = false;
+    disc->SetSharedMaterial(std::move(material));
+    disc->EnsureMesh();
+    return disc;
+}
+
 void AddRenderer(
     engine::GameObject& object, std::shared_ptr<engine::Mesh> mesh, std::shared_ptr<engine::Material> material)
 {
@@ -92,6 +112,7 @@ void MenuMapBuilder::Reflect(engine::Reflector& r)
     r.Field("map", map);
     r.Field("height", height);
     r.Field("width", width);
+    r.Field("hideWhenBuilt", hideWhenBuilt);
 }
 
 void MenuMapBuilder::OnCreate()
@@ -102,6 +123,7 @@ void MenuMapBuilder::OnCreate()
         return;
     }
     Build(gameObject(), *loaded, height, width);
+    if (hideWhenBuilt) gameObject().SetActive(false);
 }
 
 int MenuMapBuilder::Build(engine::GameObject& root, const WorldMap& world, float height, float width)
@@ -109,7 +131,8 @@ int MenuMapBuilder::Build(engine::GameObject& root, const WorldMap& world, float
     engine::GameObject& navs = Child(root, "Navs");
     engine::GameObject& pins = Child(Child(root, "Canvas"), "Pins");
     const RoadGraph graph(world);
-    const auto previewMaterial = UnlitMaterial("Menu/RoutePreview", { 1.0f, 0.78f, 0.1f, 1.0f });
+    const auto previewMaterial = UnlitMaterial("Menu/RoutePreview", { 1.0f, 0.82f, 0.1f, 1.0f });
+    const auto casingMaterial = UnlitMaterial("Menu/RouteCasing", { 0.1f, 0.07f, 0.02f, 1.0f });
     int previews = 0;
 
     for (size_t a = 0; a < world.cities.size(); ++a) {
@@ -131,32 +154,57 @@ int MenuMapBuilder::Build(engine::GameObject& root, const WorldMap& world, float
 
             engine::GameObject* preview = navs.GetScene()->CreateObject(from.name + "_" + to.name, &navs);
             AddRenderer(*preview, Ribbon(line, height, width), previewMaterial);
+            // A dark edge under the ribbon keeps it bright against pale and dark ground alike.
+            engine::GameObject* casing = navs.GetScene()->CreateObject("Casing", preview);
+            AddRenderer(*casing, Ribbon(line, height - 2.0f, width * 1.6f), casingMaterial);
             preview->SetActive(false);
             ++previews;
         }
     }
 
-    const auto pinMaterial = UnlitMaterial("Menu/Pin", { 0.2f, 0.45f, 0.95f, 1.0f });
-    const auto targetMaterial = UnlitMaterial("Menu/PinTarget", { 0.3f, 1.0f, 0.35f, 1.0f });
+    // The land as one flat sheet: the map draws its own few shapes, not the world's terrain,
+    // grass and buildings, so it costs next to nothing to render.
+    engine::GameObject& land = Child(root, "Land");
+    const float reach = world.groundHalfExtent;
+    AddRenderer(land, Ribbon({ { -reach, 0.0f, 0.0f }, { reach, 0.0f, 0.0f } }, 0.0f, 2.0f * reach),
+        UnlitMaterial("Menu/Land", { 0.33f, 0.45f, 0.27f, 1.0f }));
+    for (const WorldMap::Hill& hill : world.hills) {
+        engine::GameObject* rise = land.GetScene()->CreateObject("Hill", &land);
+        rise->transform().SetPosition({ hill.centre.x, 1.0f, hill.centre.y });
+        AddDisc(*rise, hill.radius * 2.0f, UnlitMaterial("Menu/Hill", { 0.28f, 0.38f, 0.23f, 1.0f }));
+    }
+
+    // Every road as a pale line, so the map reads as a road map under the routes.
+    engine::GameObject& roads = Child(root, "Roads");
+    const auto roadMaterial = UnlitMaterial("Menu/Road", { 0.93f, 0.91f, 0.84f, 1.0f });
+    for (const WorldMap::Road& road : world.roads) {
+        std::vector<glm::vec3> line;
+        AppendCurve(line, road.points, true);
+        engine::GameObject* drawn = roads.GetScene()->CreateObject(road.id, &roads);
+        AddRenderer(*drawn, Ribbon(line, height - 6.0f, width * 0.45f), roadMaterial);
+    }
+
+    const auto pinMaterial = UnlitMaterial("Menu/Pin", kPinColor);
+    const auto targetMaterial = UnlitMaterial("Menu/PinTarget", kTargetColor);
+    const auto targetCentreMaterial = UnlitMaterial("Menu/PinTargetCentre", kTargetCentreColor);
     for (const WorldMap::City& city : world.cities) {
         engine::GameObject* pin = pins.GetScene()->CreateObject(city.name, &pins);
         pin->transform().SetPosition({ city.centre.x, height + 5.0f, city.centre.y });
+        // Each pin has its own material, so the job board can colour the player's city alone.
         engine::GameObject* image = pins.GetScene()->CreateObject("Image", pin);
-        auto* marker = image->Add<engine::MeshRenderer>();
-        marker->shape.kind = "cylinder";
-        marker->shape.size = { 260.0f, 8.0f, 260.0f };
-        marker->castShadows = false;
-        marker->SetSharedMaterial(pinMaterial);
-        marker->EnsureMesh();
+        engine::MeshRenderer* dot = AddDisc(*image, kPinSize, pinMaterial);
+        dot->material(); // made now: the pin's own copy
         engine::GameObject* target = pins.GetScene()->CreateObject("To", pin);
-        auto* flag = target->Add<engine::MeshRenderer>();
-        flag->shape.kind = "cylinder";
-        flag->shape.size = { 340.0f, 120.0f, 340.0f };
-        flag->castShadows = false;
-        flag->SetSharedMaterial(targetMaterial);
-        flag->EnsureMesh();
+        AddDisc(*target, kTargetSize, targetMaterial);
+        engine::GameObject* centre = pins.GetScene()->CreateObject("Centre", target);
+        centre->transform().SetLocalPosition({ 0.0f, 2.0f, 0.0f });
+        AddDisc(*centre, kTargetSize * 0.45f, targetCentreMaterial);
         target->SetActive(false);
     }
+    if (const int layer = engine::Layers::NameToLayer(kLayer); layer >= 0)
+        root.SetLayerRecursively(layer);
+    else
+        engine::Log::Warn("world: no layer '{}'; the menu map's pins and routes draw on the default layer", kLayer);
     return previews;
 }
 

@@ -40,6 +40,8 @@ TEST(WorldDriveCommandLine, TheChoicesReachTheRunsContext)
     EXPECT_FLOAT_EQ(*o.hour, 21.75f);
     EXPECT_EQ(o.sheet, "rigs");
     EXPECT_EQ(o.sheetDir, "/tmp/lh-sheets");
+    EXPECT_FALSE(o.followRoute);
+    EXPECT_TRUE(Applied({ "--follow-route" }).followRoute);
     EXPECT_FLOAT_EQ(*Applied({ "--hour", "0" }).hour, 0.0f);
     EXPECT_FLOAT_EQ(*Applied({ "--hour", "24" }).hour, 24.0f);
 }
@@ -86,7 +88,8 @@ TEST(WorldDriveCommandLine, HelpListsTheOptionsUnderTheirHeading)
     const std::string& help = parsed->helpText;
     size_t heading = help.find(WorldDriveCommandLine::kHeading);
     ASSERT_NE(heading, std::string::npos) << help;
-    for (const char* option : { "--truck", "--trailer", "--city", "--hour", "--sheet", "--sheet-dir" })
+    for (const char* option :
+        { "--truck", "--trailer", "--city", "--hour", "--sheet", "--sheet-dir", "--follow-route" })
         EXPECT_NE(help.find(option, heading), std::string::npos) << option;
     EXPECT_NE(help.find("Scania", heading), std::string::npos) << "the trucks to choose from are named";
 }

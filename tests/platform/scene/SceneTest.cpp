@@ -258,6 +258,62 @@ TEST_F(SceneTest, ComponentsWithoutStepsLeaveTheStepLists)
     EXPECT_EQ(scene->FrameStepCount(), 1u);
 }
 
+// Step classes for the type's own-step bits: one overriding a single step, one inheriting an
+// override from its base, and one whose override is private.
+struct FrameOnly : engine::Component {
+    int frames = 0;
+    void OnFrame() override { ++frames; }
+};
+struct LateFromBase : FrameOnly {
+    int lates = 0;
+    void OnLateFrame() override { ++lates; }
+};
+struct DerivedFrameOnly : FrameOnly { };
+class HiddenFixed : public engine::Component {
+public:
+    int fixed = 0;
+
+private:
+    void OnFixedStep() override { ++fixed; }
+};
+
+TEST(ComponentType, KnowsWhichStepsAClassHasCodeFor)
+{
+    // Bits: fixed 1, frame 2, late 4, input 8.
+    struct Case {
+        const char* name;
+        uint8_t steps;
+        uint8_t expected;
+    };
+    const Case cases[] = {
+        { "none overridden", engine::ComponentType::Of<Idle>().OwnSteps(), 0 },
+        { "fixed, frame and late", engine::ComponentType::Of<Probe>().OwnSteps(), 0b0111 },
+        { "one", engine::ComponentType::Of<FrameOnly>().OwnSteps(), 0b0010 },
+        { "the base's and its own", engine::ComponentType::Of<LateFromBase>().OwnSteps(), 0b0110 },
+        { "the base's only", engine::ComponentType::Of<DerivedFrameOnly>().OwnSteps(), 0b0010 },
+        // A private override cannot be seen from the type: it is kept, never dropped.
+        { "private", engine::ComponentType::Of<HiddenFixed>().OwnSteps(), 0b0001 },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.steps, c.expected) << c.name;
+}
+
+TEST_F(SceneTest, ComponentsGetTheStepsTheirClassesHaveFromTheFirstFrame)
+{
+    GameObject* object = scene->CreateObject("Props");
+    for (int i = 0; i < 5; ++i)
+        object->Add<Idle>();
+    auto* late = object->Add<LateFromBase>();
+    auto* hidden = object->Add<HiddenFixed>();
+    RunFrame();
+    // Of the seven only the one with a frame step of its own is in the frame list.
+    EXPECT_EQ(scene->FrameStepCount(), 1u);
+    RunFrame();
+    EXPECT_EQ(late->frames, 2);
+    EXPECT_EQ(late->lates, 2);
+    EXPECT_EQ(hidden->fixed, 2);
+}
+
 struct Thrower : engine::Component {
     int calls = 0;
     void OnFrame() override

@@ -110,4 +110,27 @@ TEST(FixedStepClock, APauseKeepsTheRemainder)
     EXPECT_EQ(clock.Advance(0.005f, 0.02f), 1);
 }
 
+TEST(FixedStepClock, AStepTakenEarlyIsPaidBackByTheNextFrames)
+{
+    // The loading frame's 1/60 s against steps of 0.02 s: its step comes early, and over a
+    // second the frames run the fifty steps they add up to, no more.
+    FixedStepClock clock;
+    EXPECT_EQ(clock.Advance(1.0f / 60.0f, 0.02f), 0);
+    clock.StepEarly(0.02f);
+    EXPECT_LT(clock.Carried(), 0.0);
+    EXPECT_EQ(clock.Advance(1.0f / 60.0f, 0.02f), 0) << "the next frame pays the step back";
+    int total = 1;
+    for (int frame = 2; frame < 60; ++frame)
+        total += clock.Advance(1.0f / 60.0f, 0.02f);
+    EXPECT_EQ(total, 50);
+}
+
+TEST(FixedStepClock, ResetForgetsAStepOwed)
+{
+    FixedStepClock clock;
+    clock.StepEarly(0.02f);
+    clock.Reset();
+    EXPECT_EQ(clock.Advance(0.02f, 0.02f), 1);
+}
+
 } // namespace

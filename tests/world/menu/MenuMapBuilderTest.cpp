@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+#include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Layers.h"
 #include "support/SceneTestBase.h"
 #include "world/map/WorldMap.h"
 
@@ -62,6 +65,35 @@ TEST_F(MenuMapBuilderTest, ACityNoRoadReachesGetsNoPreviewAndOneLinePerPair)
     const size_t others = world->cities.size() - 1;
     EXPECT_EQ(previews, static_cast<int>(others * (others - 1) / 2));
     EXPECT_EQ(capture.Count("no road joins"), others);
+}
+
+TEST_F(MenuMapBuilderTest, EachDotHasItsOwnMaterialAndTheWholeMapItsOwnLayer)
+{
+    auto world = game::WorldMap::Load();
+    ASSERT_TRUE(world) << world.error();
+    ASSERT_TRUE(engine::Layers::LoadConfig(engine::Paths::Asset("config/layers.json")));
+    const int layer = engine::Layers::NameToLayer("MenuMap");
+    ASSERT_GE(layer, 0);
+    engine::GameObject& root = Root();
+    game::MenuMapBuilder::Build(root, *world, 100.0f, 150.0f);
+
+    const engine::Material* first = nullptr;
+    for (const game::WorldMap::City& city : world->cities) {
+        const engine::GameObject* dot = root.Find("Canvas/Pins/" + city.name + "/Image");
+        ASSERT_NE(dot, nullptr) << city.name;
+        const engine::Material* own = dot->Get<engine::MeshRenderer>()->sharedMaterial();
+        ASSERT_NE(own, nullptr);
+        if (first) {
+            EXPECT_NE(own, first) << city.name << " shares its colour with another city";
+        }
+        first = own;
+        EXPECT_EQ(dot->Layer(), layer) << "the driving cameras never see the pins";
+    }
+    ASSERT_NE(root.Find("Land"), nullptr);
+    EXPECT_EQ(root.Find("Land")->Layer(), layer);
+    EXPECT_EQ(root.Find("Roads")->transform().Children().size(), world->roads.size());
+    for (const engine::Transform* preview : root.Find("Navs")->transform().Children())
+        EXPECT_EQ(preview->gameObject().Layer(), layer) << preview->gameObject().Name();
 }
 
 } // namespace
