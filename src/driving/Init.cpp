@@ -872,6 +872,73 @@ void Init::SetTruck()
     FollowRig(false);
 }
 
+GameObject* Init::ReplaceTruck(const std::string& name)
+{
+    engine::Scene& scene = *gameObject().GetScene();
+    auto* oldController = scene.FindOfType<engine::TruckController>();
+    GameObject* old = oldController ? &oldController->gameObject() : truck.get();
+    GameObject* parent = scene.Find("Truck");
+    if (!old) {
+        Log::Warn("init: no driven truck to replace by the {}", name);
+        return nullptr;
+    }
+    if (!engine::Templates::Load("Truck/" + name)) return nullptr;
+
+    GameObject* trailer = scene.FindWithTag("Trailer");
+    auto* trailerLink = trailer ? trailer->Get<engine::TruckTrailer>() : nullptr;
+    const bool coupled = trailerLink && trailerLink->isTrailerConnected;
+
+    // The scene's traffic spawner rides on the truck; it must outlive the old one.
+    GameObject* spawner = old->Find("TrafficSpawner");
+    if (spawner) spawner->transform().SetParent(parent ? &parent->transform() : nullptr, true);
+
+    const glm::vec3 at = old->transform().position();
+    const glm::quat heading = old->transform().rotation();
+    // Out of the physics world at once: the new truck takes the very same place this frame.
+    old->SetActive(false);
+    engine::Scene::Destroy(old);
+
+    GameObject* placed = SpawnPlaced(scene, "Truck/" + name, parent, name, [&](GameObject& copy, GameObject& holder) {
+        truck = &copy;
+        copy.transform().SetPositionAndRotation(at, heading);
+        if (spawner)
+            if (GameObject* own = copy.Find("TrafficSpawner")) own->transform().SetParent(&holder.transform(), false);
+    });
+    if (!placed) return nullptr;
+    truck = placed;
+    auto* controller = placed->Get<engine::TruckController>();
+    if (controller) {
+        controller->canControl = true;
+        controller->AIController = false;
+    }
+    if (spawner) {
+        spawner->transform().SetParent(&placed->transform(), false);
+        spawner->transform().SetLocalPosition(glm::vec3(0.0f));
+    }
+
+    if (trailer && coupled) {
+        SetActiveIfThere(placed->Find("Static"), false);
+        if (TrailerCoupling::Couple(*placed, *trailer)) {
+            trailerLink->isTrailerConnected = true;
+        } else {
+            Log::Warn("init: the trailer could not be coupled to the {}; it is left standing", name);
+            trailerLink->isTrailerConnected = false;
+            Prefs::IsTrailerContacted = false;
+        }
+        trailerTransform = &trailer->transform();
+    } else if (trailer && Prefs::Job::JobID != 0) {
+        SetActiveIfThere(placed->Find("Static"), true);
+        if (trailerLink) trailerLink->SetTruck(controller);
+    }
+    if (GameObject* arrow = scene.Find("Truck/Arrow"))
+        if (auto* pointer = arrow->Get<PointerArrow>()) {
+            GameObject* cab = placed->Find("Chassis/Head");
+            pointer->follow = cab ? &cab->transform() : &placed->transform();
+        }
+    StopBody(*placed);
+    return placed;
+}
+
 bool Init::SpawnTrailer()
 {
     engine::Scene& scene = *gameObject().GetScene();

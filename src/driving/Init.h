@@ -113,6 +113,12 @@ public:
     bool SpawnTrailer();
     /// Re-reads the driven truck after the dealership replaced it.
     void SetTruck();
+    /// Puts a copy of template "Truck/<name>" (object name `name`) where the driven truck
+    /// stands, with its heading, and destroys the old one: the traffic spawner moves along, a
+    /// coupled trailer is coupled to the new truck, a waiting one follows it. Returns the new
+    /// truck; null (one log line, nothing changed) without a driven truck or that template. The
+    /// parts that cache the truck are the caller's to re-target (SetTruck among them).
+    engine::GameObject* ReplaceTruck(const std::string& name);
     /// The "ConnectTrailer" button: couples the waiting trailer in reach. False (nothing done)
     /// when there is no waiting trailer or no truck.
     bool ConnectTrailer();

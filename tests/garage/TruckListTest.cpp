@@ -4,8 +4,10 @@
 
 #include "jobs/ComponentFields.h"
 #include "platform/core/Log.h"
+#include "platform/store/Stores.h"
 #include "platform/ui/Sprites.h"
 #include "support/SceneTestBase.h"
+#include "support/TempDir.h"
 
 namespace game {
 namespace {
@@ -103,6 +105,53 @@ TEST_F(TruckListTest, CloneCopiesBothArraysAndRemapsCards)
 
     copied->Trailers.clear();
     EXPECT_EQ(scene->Find("Garage")->Get<TruckList>()->Trailers.size(), 2u);
+}
+
+TEST_F(TruckListTest, EntriesAreFoundByTheirExactNameTrucksFirst)
+{
+    testing_support::BuildDocument(*scene, R"({"name": "Garage", "components": [{"type": "TruckList",
+        "Trucks": [{"Name": "Daf", "Hp": 430}, {"Name": "Twin", "Hp": 1}],
+        "Trailers": [{"Name": "Twin", "Hp": 2}, {"Name": "Refrigerated ", "Price": 12000}]}]})");
+    const TruckList* list = scene->Find("Garage")->Get<TruckList>();
+    struct Case {
+        const char* name;
+        const TruckList::Truck* expected;
+    };
+    const Case cases[] = {
+        { "Daf", &list->Trucks[0] },
+        { "Twin", &list->Trucks[1] }, // a truck before a trailer of the same name
+        { "Refrigerated ", &list->Trailers[1] },
+        { "Refrigerated", nullptr }, // the trailing blank belongs to the name
+        { "daf", nullptr },
+        { "", nullptr },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(list->GetTruckByName(c.name), c.expected) << "'" << c.name << "'";
+}
+
+/// With saved state of its own, for the operations that read and write it.
+class TruckListWithSavedState : public TruckListTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(engine::Stores::Open(data.Path())); }
+    void TearDown() override { engine::Stores::Close(); }
+    testing_support::TempDir data;
+};
+
+TEST_F(TruckListWithSavedState, APageWithoutItsListsSaysSoAndBuildsNothing)
+{
+    testing_support::BuildDocument(*scene, kCatalogue);
+    TruckList* list = scene->Find("Garage")->Get<TruckList>();
+    engine::LogCapture capture;
+    list->SetList();
+    EXPECT_EQ(capture.Count("garage:"), 1u);
+    EXPECT_FALSE(list->isListSet);
+    // Calls on a page without its dialogs or scene controller do nothing and do not crash.
+    list->ShowDetail("Scania");
+    list->Buy("Scania", true);
+    list->BuyTrailer("Refrigerated ", true);
+    list->Drive("Scania");
+    list->ShowDetail("Nobody");
+    EXPECT_EQ(capture.Count("garage:"), 6u);
 }
 
 } // namespace
