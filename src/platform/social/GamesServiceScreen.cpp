@@ -162,8 +162,7 @@ Json LeaderboardCards(const GamesService& service, std::string_view leaderboardI
                             Label(Grouped(*best), 28, { 0.05, 0.45, 0.0, 1 }, "MiddleRight", true) }) });
             rows.push_back(std::move(row));
             rows.push_back(Node("Footer",
-                { TopLeft(24, 232, width - 48, 60),
-                    Label("Your best score so far.", 18, kDim, "UpperLeft") }));
+                { TopLeft(24, 232, width - 48, 60), Label("Your best score so far.", 18, kDim, "UpperLeft") }));
         } else {
             std::string notice = service.IsSignedIn() ? "No score yet: deliver a job to get on the board."
                                                       : "Sign in to see your rank on this board.";
@@ -208,7 +207,7 @@ GameObject* GamesServiceScreen::Build(const GamesService& service, int page, std
         Node("Close",
             { RectAt({ 1, 1 }, { 1, 1 }, { 1, 1 }, { -22, -22 }, { 76, 76 }), Panel(kRed),
                 { { "type", "Button" }, { "pressedColor", { 0.6, 0.6, 0.6, 1 } } } },
-            { Node("Cross", { Fill(20), Picture("Cross", kWhite) }) }),
+            Json::array({ Node("Cross", { Fill(20), Picture("Cross", kWhite) }) })),
     });
     for (Json& node : body)
         header.push_back(std::move(node));
@@ -216,13 +215,13 @@ GameObject* GamesServiceScreen::Build(const GamesService& service, int page, std
     Json backdrop = Node("Backdrop",
         { Fill(), { { "type", "Image" }, { "color", { 0, 0, 0, 0.6 } } },
             { { "type", "Button" }, { "pressedColor", { 1, 1, 1, 1 } } } },
-        { Node("Panel",
+        Json::array({ Node("Panel",
             { RectAt({ 0.5, 0.5 }, { 0.5, 0.5 }, { 0.5, 0.5 }, { 0, 0 }, { kPanelWidth, kPanelHeight }), Panel(kPanel),
                 // The panel takes the clicks that miss its controls, so they do not close it.
                 { { "type", "Button" }, { "pressedColor", { 1, 1, 1, 1 } } },
                 { { "type", "RevealAnimation" }, { "kind", "ScaleIn" }, { "ease", "Back" }, { "duration", 0.25 },
                     { "scaleFrom", 0.8 }, { "useRealTime", true } } },
-            header) });
+            header) }));
     Json root = Node("GamesServiceScreen",
         { { { "type", "UiRect" } },
             { { "type", "Canvas" }, { "referenceResolution", { 1280, 720 } }, { "sortingOrder", kSortingOrder } },

@@ -47,8 +47,10 @@ void GamesServiceWorker::Run()
         auto next = std::min_element(waiting.begin(), waiting.end(),
             [](const Waiting& a, const Waiting& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
         if (Clock::now() < next->due) {
-            // A new request or the stop wakes it early; it then looks again.
-            wake.wait_until(lock, next->due);
+            // A new request or the stop wakes it early; it then looks again. The wait gets a
+            // copy of the time: a request submitted meanwhile may move the vector's elements.
+            const Clock::time_point due = next->due;
+            wake.wait_until(lock, due);
             continue;
         }
         answers.push_back({ next->request.ticket, next->request.succeeds, std::this_thread::get_id() });
