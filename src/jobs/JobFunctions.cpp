@@ -9,6 +9,7 @@
 #include "data/RvTools.h"
 #include "driving/Init.h"
 #include "driving/Vdx_DashboardInputs.h"
+#include "jobs/Achievements.h"
 #include "jobs/DriverLevel.h"
 #include "jobs/JobList.h"
 #include "jobs/JobPayout.h"
@@ -23,6 +24,8 @@
 #include "platform/scene/Reflector.h"
 #include "platform/scene/Scene.h"
 #include "platform/sky/Sky.h"
+#include "platform/social/GamesService.h"
+#include "platform/store/PlainStore.h"
 #include "platform/time/Time.h"
 #include "platform/time/Wait.h"
 #include "platform/ui/Button.h"
@@ -40,6 +43,7 @@ using engine::Log;
 
 REGISTER_COMPONENT(JobFunctions)
 REGISTER_OPERATION(JobFunctions, AutoPark)
+REGISTER_OPERATION(JobFunctions, SocialRv)
 REGISTER_OPERATION(JobFunctions, ShowParkUi)
 REGISTER_OPERATION(JobFunctions, Double)
 REGISTER_OPERATION(JobFunctions, DoubleReward)
@@ -210,7 +214,26 @@ void JobFunctions::AutoPark(bool isAutoPark)
     if (GameObject* button = Find("Panel/Double"))
         if (engine::Button* press = button->Get<engine::Button>()) press->SetInteractable(true);
 
-    // Achievements and scores are reported here once the social service exists.
+    SocialRv();
+}
+
+void JobFunctions::SocialRv()
+{
+    engine::GamesService& games = engine::GamesService::Get();
+    if (!games.IsSignedIn()) return;
+    const engine::GamesServiceConfig& ids = games.Config();
+    games.ReportScore(ids.ReportIdOf("completedjobs"), Prefs::CompetedJobs, {});
+    games.ReportScore(ids.ReportIdOf("distancedriven"), Prefs::DistanceDriven, {});
+    const Achievements::Statistics reached { Prefs::CompetedJobs, static_cast<double>(Prefs::DistanceDriven),
+        Prefs::Level, static_cast<double>(Prefs::MoneyEarnt) };
+    for (const Achievements::Achievement* achievement : Achievements::Reached(reached)) {
+        const std::string flag(achievement->flagKey);
+        if (engine::PlainStore::Main().GetInt(flag) == 1) continue;
+        // Not confirmed (refused, or the answer never came): asked again after the next delivery.
+        games.ReportProgress(ids.ReportIdOf(achievement->id), 100.0, [flag](bool accepted) {
+            if (accepted) engine::PlainStore::Main().SetInt(flag, 1);
+        });
+    }
 }
 
 engine::Routine JobFunctions::TimeStop()

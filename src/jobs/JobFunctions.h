@@ -50,6 +50,9 @@ public:
     /// was reversed into the park spot (which adds the parking bonus). Without a running job
     /// nothing is paid (one log line).
     void AutoPark(bool isAutoPark);
+    /// After a delivery, while signed in to the games service: the two leaderboard scores and
+    /// every achievement now reached that the service has not yet confirmed.
+    void SocialRv();
     /// The park panel "UI/Autopark" in mode "slider" (the bar), "wrong" (the wrong-way notice)
     /// or any other text (the park button).
     void ShowParkUi(const std::string& item);

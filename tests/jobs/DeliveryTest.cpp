@@ -1,6 +1,9 @@
-#include <gtest/gtest.h>
+#include <chrono>
+#include <functional>
+#include <thread>
 
 #include <glm/gtc/quaternion.hpp>
+#include <gtest/gtest.h>
 
 #include "data/Prefs.h"
 #include "data/RvTools.h"
@@ -8,10 +11,13 @@
 #include "jobs/JobFunctions.h"
 #include "jobs/JobList.h"
 #include "jobs/ParkSpot.h"
+#include "platform/core/Paths.h"
 #include "platform/core/Random.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Templates.h"
+#include "platform/social/GamesService.h"
+#include "platform/store/PlainStore.h"
 #include "platform/store/Stores.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Button.h"
@@ -127,6 +133,41 @@ TEST_F(Delivery, StatisticsCountTheJobAndTheShownDistance)
     EXPECT_LE(km, 970 + 9);
     EXPECT_EQ(TextOf("Panel/Top/Dist/Text"), std::to_string(km) + " KM");
     EXPECT_FLOAT_EQ(Prefs::MoneyEarnt, 1050.0f);
+}
+
+TEST_F(Delivery, ADeliveryReportsTheScoresAndTheNewAchievementsOnlyWhileSignedIn)
+{
+    engine::Paths::SetDataDir(data.Path());
+    engine::GamesService& games = engine::GamesService::Get();
+    engine::GamesServiceConfig quick = games.Config();
+    quick.signInDelaySeconds = quick.reportDelaySeconds = quick.pictureDelaySeconds = 0.01f;
+    games.Configure(quick);
+    auto settle = [&](const std::function<bool()>& done, int most = 3000) {
+        for (int i = 0; i < most && !done(); ++i) {
+            games.DeliverAnswers();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    };
+    constexpr const char* kFirstJobFlag = "ondsad3k3kk3xylcn";
+
+    jf->AutoPark(true);
+    settle([] { return false; }, 100); // five times the answers' delay: whatever would come has come
+    EXPECT_FALSE(games.BestScore("completedjobs")) << "signed out, nothing is reported";
+    EXPECT_EQ(engine::PlainStore::Main().GetInt(kFirstJobFlag), 0);
+
+    bool signedIn = false;
+    games.SignIn([&](bool ok) { signedIn = ok; });
+    ASSERT_TRUE(settle([&] { return signedIn; }));
+    Prefs::Job::JobID = 8;
+    Prefs::IsTrailerContacted = true;
+    jf->AutoPark(true);
+    ASSERT_TRUE(settle([&] { return engine::PlainStore::Main().GetInt(kFirstJobFlag) == 1; }))
+        << "the first delivery's achievement, confirmed by the service";
+    EXPECT_TRUE(games.IsUnlocked("ontheroad"));
+    EXPECT_FALSE(games.IsUnlocked("enthusiastic")) << "20 jobs are still to come";
+    EXPECT_EQ(games.BestScore("completedjobs"), 2);
+    EXPECT_EQ(games.BestScore("distancedriven"), static_cast<int64_t>(Prefs::DistanceDriven));
 }
 
 TEST_F(Delivery, ALevelJumpUsesTheOldThresholdAndTheRingCountsUp)
