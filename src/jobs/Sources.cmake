@@ -1,5 +1,6 @@
 target_sources(game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Achievements.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CompanyStats.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DeliverArea.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriverLevel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/JobFunctions.cpp

@@ -1,5 +1,6 @@
 target_sources(longhaul_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AchievementsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CompanyStatsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DeliverAreaTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DeliveryTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriverLevelTest.cpp
