@@ -107,6 +107,7 @@ void TrafficSpawner::Reflect(Reflector& r)
     r.Field("density", density);
     r.Field("spawnRadius", spawnRadius);
     r.Field("minSpawnDistance", minSpawnDistance);
+    r.Field("minSpawnInView", minSpawnInView);
     r.Field("interval", interval);
     r.Field("sensorIgnores", sensorIgnores);
     r.Field("container", container);
@@ -114,7 +115,7 @@ void TrafficSpawner::Reflect(Reflector& r)
     r.Field("recycled", recycled);
     r.Field("playerWaitLimit", playerWaitLimit);
     r.Field("jamLimit", jamLimit);
-    r.Field("playerWaitInView", playerWaitInView);
+    r.Field("standAheadLimit", standAheadLimit);
     r.Field("viewer", viewer);
 }
 
@@ -266,12 +267,12 @@ void TrafficSpawner::Pass()
         }
         active.push_back(car);
         float away = glm::distance(car->Position(), centre);
-        // Held by the player's rig, or standing in a jam: out of sight it goes at once; in sight
-        // only when it has waited on the rig so long that the rig may be waiting on it too, or
-        // stood that long just in front of the rig (one beside it at a light stays).
-        bool stuck = ((car->PlayerWait() > playerWaitLimit || car->StillTime() > jamLimit) && !InView(car->Position()))
-            || car->PlayerWait() > playerWaitInView
-            || (car->StillTime() > playerWaitInView && away < kTrapReach && car->InRigsWay(kTrapAhead));
+        // Held by the player's rig, standing in a jam, or standing just in front of the rig long
+        // enough that the rig may be waiting on it in turn: taken away, but only where the
+        // player cannot see it go. In view a vehicle held by the rig goes round it.
+        bool stuck = (car->PlayerWait() > playerWaitLimit || car->StillTime() > jamLimit
+                         || (car->StillTime() > standAheadLimit && away < kTrapReach && car->InRigsWay(kTrapAhead)))
+            && !InView(car->Position());
         if (!car->lane || away > spawnRadius + kLeaveMargin || (car->wantsRecycle && away >= minSpawnDistance))
             gone.push_back(car);
         else if (stuck) {
@@ -339,8 +340,10 @@ bool TrafficSpawner::FindSpot(const TrafficCar& car, const std::vector<NearbyLan
         const LanePath& path = lane.Path();
         float length = path.Length();
         float at = Random::Range(0.0f, length);
-        float away = glm::distance(path.PositionAt(at), centre);
+        glm::vec3 there = path.PositionAt(at);
+        float away = glm::distance(there, centre);
         if (away < minSpawnDistance || away > spawnRadius) continue;
+        if (away < minSpawnInView && InView(there)) continue;
         bool loops = lane.Loops();
         float front = at + car.FrontExtent();
         float rear = at - car.RearExtent();
@@ -357,13 +360,17 @@ bool TrafficSpawner::FindSpot(const TrafficCar& car, const std::vector<NearbyLan
 
         bool clear = true;
         float ahead = std::numeric_limits<float>::infinity();
+        float aheadSpeed = 0.0f; ///< of the vehicle `ahead` metres on; a stop line or lane end stands
         for (const TrafficLane::Stop& stop : lane.Stops()) {
             const TrafficLight* light = stop.light.get();
             if (!light || stop.index < 0 || static_cast<size_t>(stop.index) >= light->stops.size()) continue;
             float line = near(stop.distance);
             float far = line + light->stops[static_cast<size_t>(stop.index)].junctionLength + 2.0f;
             if (front > line - kJunctionApproach && rear < far) clear = false;
-            if (line > front) ahead = std::min(ahead, line - front);
+            if (line > front && line - front < ahead) {
+                ahead = line - front;
+                aheadSpeed = 0.0f;
+            }
         }
         for (const TrafficLane::Occupant& occupant : lane.Occupants()) {
             const TrafficCar* other = occupant.car.get();
@@ -372,9 +379,15 @@ bool TrafficSpawner::FindSpot(const TrafficCar& car, const std::vector<NearbyLan
             float theirFront = there + other->FrontExtent();
             float theirRear = there - other->RearExtent();
             if (theirRear < front + kSpawnGap && theirFront > rear - kSpawnGap) clear = false;
-            if (theirRear >= front) ahead = std::min(ahead, theirRear - front);
+            if (theirRear >= front && theirRear - front < ahead) {
+                ahead = theirRear - front;
+                aheadSpeed = other->speed;
+            }
         }
-        if (!loops && lane.NextLanes().empty()) ahead = std::min(ahead, length - front);
+        if (!loops && lane.NextLanes().empty() && length - front < ahead) {
+            ahead = length - front;
+            aheadSpeed = 0.0f;
+        }
         if (!clear) continue;
 
         std::vector<Footprint> mine = FootprintsAt(car, path, at);
@@ -390,7 +403,10 @@ bool TrafficSpawner::FindSpot(const TrafficCar& car, const std::vector<NearbyLan
         float room = std::max(0.0f, ahead - car.driver.minimumGap - 1.0f);
         spot.lane = &lane;
         spot.distance = at;
-        spot.speed = std::min(desired, std::sqrt(2.0f * car.driver.comfortableBraking * room));
+        // As fast as the traffic it joins allows: able to brake down to the speed of what is
+        // ahead within the room there is, so that it neither runs into it nor holds up the lane.
+        spot.speed
+            = std::min(desired, std::sqrt(aheadSpeed * aheadSpeed + 2.0f * car.driver.comfortableBraking * room));
         return true;
     }
     return false;

@@ -7,6 +7,7 @@
 #include "platform/traffic/TrafficField.h"
 #include "platform/traffic/TrafficGeometry.h"
 #include "platform/traffic/TrafficGiveWay.h"
+#include "platform/traffic/TrafficLane.h"
 #include "platform/traffic/TrafficObstacles.h"
 
 namespace engine {
@@ -17,6 +18,8 @@ using Box = TrafficCar::Box;
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 constexpr float kSweepReach = 12.0f; ///< metres ahead over which a trailer's swing is looked at
+constexpr float kRigStanding = 2.0f; ///< m/s: a rig slower than this stands where it is for the traffic
+constexpr float kCrossSlack = 0.3f; ///< metres two lanes' ground may touch without crossing
 
 } // namespace
 
@@ -223,8 +226,55 @@ void TrafficWayAhead::ScanPlayerBoxes(const TrafficCar& car, TrafficObstacles& f
         float along = std::max(0.0f, glm::dot(field.velocity, heading));
         found.Add(bodyGap, along, bodyGap - 0.1f);
         found.playerAhead = true;
+        // The rig stands on its way: it waits short of any lane it would stand across, where
+        // it would hold the traffic the rig may be waiting for in turn.
+        if (along < kRigStanding) {
+            float shortOf = ShortOfCrossLanes(car, bodyGap);
+            if (shortOf < bodyGap) found.Add(shortOf, 0.0f, shortOf);
+        }
     }
     TrafficGiveWay::ScanRigHeading(car, bodyGap, found);
+}
+
+float TrafficWayAhead::ShortOfCrossLanes(const TrafficCar& car, float stopGap)
+{
+    const size_t count = car.pathPoints.size();
+    if (count < 3) return stopGap;
+    // Its own lanes: where it is, where it goes, where its tail still is.
+    auto own = [&car](const TrafficLane* lane) {
+        if (lane == car.lane.get()) return true;
+        for (const ObjRef<TrafficLane>& planned : car.route)
+            if (planned.get() == lane) return true;
+        for (const TrafficCar::Tail& tail : car.tails)
+            if (tail.lane.get() == lane) return true;
+        return false;
+    };
+    // Standing with its front at `stopGap` its body covers the way back to there.
+    float bodyFrom = stopGap - (car.FrontExtent() + car.RearExtent());
+    size_t runStart = count; ///< first point of the stretch across other lanes it is in
+    for (size_t i = 0; i < count; ++i) {
+        float at = static_cast<float>(i) * kPathStep;
+        if (at > stopGap) break;
+        glm::vec3 point(car.pathPoints[i].x, car.position.y, car.pathPoints[i].y);
+        bool across = false;
+        for (const TrafficLane* other : TrafficLane::Active()) {
+            float reach = (other->width + car.width) * 0.5f - kCrossSlack;
+            if (own(other) || !other->Path().MayReach(point, reach)) continue;
+            if (other->Path().DistanceFrom(point) < reach) {
+                across = true;
+                break;
+            }
+        }
+        if (!across) {
+            runStart = count;
+            continue;
+        }
+        if (runStart == count) runStart = i;
+        if (at < bodyFrom) continue; // its tail would be past it
+        if (runStart < 2) return stopGap; // in it already: stopping short is too late
+        return std::max(0.0f, (static_cast<float>(runStart) - 1.0f) * kPathStep);
+    }
+    return stopGap;
 }
 
 float TrafficWayAhead::RoomToMove(const TrafficCar& car, float metres)

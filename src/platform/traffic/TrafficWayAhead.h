@@ -35,6 +35,10 @@ public:
     static float RoomToMove(const TrafficCar& car, float metres);
 
 private:
+    /// Metres ahead of its front short of which it stops so as not to stand across another
+    /// lane (a crossing or a merge) when what it waits for stands `stopGap` metres on: the
+    /// way into a junction is taken only when it can be left. `stopGap` when it need not.
+    static float ShortOfCrossLanes(const TrafficCar& car, float stopGap);
     /// The point of its way `metres` ahead of its front.
     static glm::vec2 PathPointAt(const TrafficCar& car, float metres);
     /// The ground its front sweeps from `from` to `to` metres ahead, as wide as its way.

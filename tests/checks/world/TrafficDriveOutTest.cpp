@@ -240,6 +240,13 @@ struct DriveResult {
     float longestWait = 0.0f;
     int vehicles = 0;
     int recycled = 0;
+    float standing = 0.0f; ///< seconds the rig stood (under 0.5 m/s)
+    float longestStand = 0.0f; ///< the longest of those stands, without a break
+    float longestStandAt = 0.0f; ///< metres along the route where it began
+    float heldByTraffic = 0.0f; ///< seconds the driver wanted less speed for a vehicle ahead than for the way
+    /// Computer vehicles' mean speed (m/s) on city streets and on highways, over every frame.
+    double citySpeed = 0.0, highwaySpeed = 0.0;
+    double citySamples = 0.0, highwaySamples = 0.0;
 };
 
 const std::array<std::string_view, 9> kCities = [] {
@@ -299,6 +306,8 @@ protected:
         auto* spawner = truck->GetInChildren<engine::TrafficSpawner>(true);
         if (spawner) {
             spawner->maxVehicles = std::max(spawner->maxVehicles, 30);
+            // How far the rig gets on empty roads: what the traffic costs it, by difference.
+            if (std::getenv("DRIVEOUT_NO_TRAFFIC")) spawner->maxVehicles = 0;
         }
         GameObject* spawn = scene->Find("Areas/SpawnPoints/" + city + "/TruckSpawn");
         glm::vec3 start = spawn->transform().position();
@@ -317,6 +326,7 @@ protected:
         if (GameObject* hitched = drive->Trailer()) rig.push_back(Part::Of(*hitched));
 
         float along = 0.0f;
+        float stand = 0.0f, standFrom = 0.0f;
         int frames = static_cast<int>(kSeconds / kStep + 0.5f);
         std::vector<std::vector<Box>> boxes;
         std::vector<const engine::TrafficCar*> cars;
@@ -352,6 +362,7 @@ protected:
                 float bend = std::sqrt(kSideAcceleration * radius);
                 wanted = std::min(wanted, std::sqrt(bend * bend + 2.0f * kBendBrake * std::max(0.0f, s - 5.0f)));
             }
+            const float forTheWay = wanted;
             // Whatever stands or drives on the way ahead: room to brake down to its speed.
             const Box& own = rig.front().Now();
             // As wide as the rig's widest part: a low-loader is wider than its tractor.
@@ -389,6 +400,18 @@ protected:
                         std::printf("    %s wait %.1f ahead %d\n", Describe(*car).c_str(), car->PlayerWait(),
                             car->BlockedByPlayer() ? 1 : 0);
             }
+            if (wanted < forTheWay - 0.5f && speed < forTheWay - 0.5f) result.heldByTraffic += kStep;
+            if (speed < 0.5f) {
+                if (stand == 0.0f) standFrom = along;
+                stand += kStep;
+                result.standing += kStep;
+                if (stand > result.longestStand) {
+                    result.longestStand = stand;
+                    result.longestStandAt = standFrom;
+                }
+            } else {
+                stand = 0.0f;
+            }
             controller->throttleInput = speed < wanted - 0.5f ? 1.0f : 0.0f;
             controller->brakeInput = speed > wanted + 0.5f ? std::clamp((speed - wanted) * 0.3f, 0.1f, 1.0f) : 0.0f;
 
@@ -401,6 +424,11 @@ protected:
                 cars.push_back(car);
                 boxes.push_back(BoxesOf(*car));
                 result.longestWait = std::max(result.longestWait, car->PlayerWait());
+                if (const engine::TrafficLane* on = car->lane.get()) {
+                    bool city = on->road.get() == nullptr;
+                    (city ? result.citySpeed : result.highwaySpeed) += car->speed;
+                    (city ? result.citySamples : result.highwaySamples) += 1.0;
+                }
             }
             std::vector<Box> player;
             for (const Part& part : rig)
@@ -440,10 +468,15 @@ protected:
         if (testing_support::kSanitized) seeds.resize(1);
         for (uint32_t seed : seeds) {
             DriveResult r = Drive(city, trailer, seed);
-            std::printf("drive-out %-10s %-10s seed %2u: %6.0f m, %2d vehicles, %3d recycled, longest wait behind "
-                        "the rig %4.1f s, deepest overlap %.3f m, deepest contact with the rig %.3f m\n",
+            std::printf(
+                "drive-out %-10s %-10s seed %2u: %6.0f m, %2d vehicles, %3d recycled, longest wait behind "
+                "the rig %4.1f s, deepest overlap %.3f m, deepest contact with the rig %.3f m; the rig stood "
+                "%.0f s (longest %.0f s at %.0f m), was held by traffic %.0f s; traffic at %.0f km/h in town, %.0f "
+                "km/h on the highway\n",
                 city.c_str(), trailer.empty() ? "no trailer" : trailer.c_str(), seed, r.metres, r.vehicles, r.recycled,
-                r.longestWait, r.deepestOverlap, r.deepestPlayerContact);
+                r.longestWait, r.deepestOverlap, r.deepestPlayerContact, r.standing, r.longestStand, r.longestStandAt,
+                r.heldByTraffic, 3.6 * r.citySpeed / std::max(r.citySamples, 1.0),
+                3.6 * r.highwaySpeed / std::max(r.highwaySamples, 1.0));
             EXPECT_LT(r.deepestPlayerContact, kMostRigContact) << city << " seed " << seed << ": " << r.contactWhat;
             std::fflush(stdout);
             EXPECT_GE(r.metres, kLeastMetres) << city << " seed " << seed << ": the rig was held up";
