@@ -267,12 +267,12 @@ void TrafficSpawner::Pass()
         }
         active.push_back(car);
         float away = glm::distance(car->Position(), centre);
-        // Held by the player's rig, standing in a jam, or standing just in front of the rig long
-        // enough that the rig may be waiting on it in turn: taken away, but only where the
-        // player cannot see it go. In view a vehicle held by the rig goes round it.
-        bool stuck = (car->PlayerWait() > playerWaitLimit || car->StillTime() > jamLimit
-                         || (car->StillTime() > standAheadLimit && away < kTrapReach && car->InRigsWay(kTrapAhead)))
-            && !InView(car->Position());
+        // Held by the player's rig or standing in a jam: taken away, but only where the player
+        // cannot see it go (in view a vehicle held by the rig goes round it). The one exception
+        // is a vehicle that has stood long just in front of the rig's nose: the rig cannot get
+        // past it, and nothing else will move it.
+        bool stuck = ((car->PlayerWait() > playerWaitLimit || car->StillTime() > jamLimit) && !InView(car->Position()))
+            || (car->StillTime() > standAheadLimit && away < kTrapReach && car->InRigsWay(kTrapAhead));
         if (!car->lane || away > spawnRadius + kLeaveMargin || (car->wantsRecycle && away >= minSpawnDistance))
             gone.push_back(car);
         else if (stuck) {
@@ -326,6 +326,11 @@ bool TrafficSpawner::FindSpot(const TrafficCar& car, const std::vector<NearbyLan
     for (const TrafficCar* other : others)
         if (other != &car && other->isActiveAndEnabled()) standing.push_back(FootprintsOf(*other));
 
+    // A truck with a trailer is put on the main roads when there are some about.
+    int32_t leastPriority = 0;
+    if (car.trailer)
+        for (const NearbyLane& nearby : lanes)
+            leastPriority = std::max(leastPriority, nearby.lane->priority);
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         float pick = Random::Range(0.0f, total);
         const NearbyLane* chosen = &lanes.back();
@@ -337,6 +342,7 @@ bool TrafficSpawner::FindSpot(const TrafficCar& car, const std::vector<NearbyLan
             pick -= nearby.length;
         }
         TrafficLane& lane = *chosen->lane;
+        if (lane.priority < leastPriority) continue;
         const LanePath& path = lane.Path();
         float length = path.Length();
         float at = Random::Range(0.0f, length);

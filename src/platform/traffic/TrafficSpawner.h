@@ -53,8 +53,8 @@ public:
     /// Seconds a vehicle may stand still for any reason before, out of view, it is moved: a
     /// jam that no rule undoes is cleared where nobody sees it.
     float jamLimit = 20.0f;
-    /// Seconds after which a vehicle standing just ahead of the player's rig is moved, out of
-    /// view: the rig may be waiting on it while it waits on the rig.
+    /// Seconds after which a vehicle standing just ahead of the player's rig is moved, even in
+    /// view: the rig cannot get past it, and it may be waiting on the rig in turn.
     float standAheadLimit = 8.0f;
     ObjRef<GameObject> viewer; ///< the camera whose view counts; none: the scene's "MainCamera", else the spawner
 

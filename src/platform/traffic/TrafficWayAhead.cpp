@@ -18,7 +18,10 @@ using Box = TrafficCar::Box;
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 constexpr float kSweepReach = 12.0f; ///< metres ahead over which a trailer's swing is looked at
-constexpr float kRigStanding = 2.0f; ///< m/s: a rig slower than this stands where it is for the traffic
+/// Metres more than its way's margin kept from the rig: a wide load passes a truck coming the
+/// other way in the next lane, as a driver would let it.
+constexpr float kRigMargin = 0.1f;
+constexpr float kStandingSpeed = 1.0f; ///< m/s: a vehicle ahead this slow stands for what it means to those behind
 constexpr float kCrossSlack = 0.3f; ///< metres two lanes' ground may touch without crossing
 
 } // namespace
@@ -217,7 +220,7 @@ void TrafficWayAhead::ScanPlayerBoxes(const TrafficCar& car, TrafficObstacles& f
     for (size_t i = 0; i < car.pathPoints.size() && !std::isfinite(bodyGap); ++i) {
         Box probe = PathBox(car, i);
         for (const Box& box : field.ahead)
-            if (TrafficGeometry::Overlap(probe, box, 0.3f)) {
+            if (TrafficGeometry::Overlap(probe, box, kRigMargin)) {
                 bodyGap = std::max(0.0f, (static_cast<float>(i) - 0.5f) * kPathStep);
                 break;
             }
@@ -226,20 +229,23 @@ void TrafficWayAhead::ScanPlayerBoxes(const TrafficCar& car, TrafficObstacles& f
         float along = std::max(0.0f, glm::dot(field.velocity, heading));
         found.Add(bodyGap, along, bodyGap - 0.1f);
         found.playerAhead = true;
-        // The rig stands on its way: it waits short of any lane it would stand across, where
-        // it would hold the traffic the rig may be waiting for in turn.
-        if (along < kRigStanding) {
-            float shortOf = ShortOfCrossLanes(car, bodyGap);
-            if (shortOf < bodyGap) found.Add(shortOf, 0.0f, shortOf);
-        }
     }
     TrafficGiveWay::ScanRigHeading(car, bodyGap, found);
 }
 
-float TrafficWayAhead::ShortOfCrossLanes(const TrafficCar& car, float stopGap)
+void TrafficWayAhead::KeepCrossingsClear(const TrafficCar& car, TrafficObstacles& found)
 {
-    const size_t count = car.pathPoints.size();
-    if (count < 3) return stopGap;
+    // What it stops for stands (a vehicle, a line, a crossing it gives way at, the rig): it
+    // waits short of any lane it would stand across, where it would hold that lane's traffic,
+    // which may be what it waits for in turn.
+    if (!std::isfinite(found.nearest) || found.nearest <= kPathStep * 2.0f) return;
+    if (found.nearestSpeed >= kStandingSpeed) return;
+    float shortOf = ShortOfCrossLanes(car, found.nearest);
+    if (shortOf < found.nearest) found.Add(shortOf, 0.0f, shortOf);
+}
+
+const std::vector<const TrafficLane*>& TrafficWayAhead::CrossLanes(const TrafficCar& car)
+{
     // Its own lanes: where it is, where it goes, where its tail still is.
     auto own = [&car](const TrafficLane* lane) {
         if (lane == car.lane.get()) return true;
@@ -249,6 +255,31 @@ float TrafficWayAhead::ShortOfCrossLanes(const TrafficCar& car, float stopGap)
             if (tail.lane.get() == lane) return true;
         return false;
     };
+    // The lanes it may stand across are those of its own streets: the lanes beside its own
+    // under the same parent (a city's streets, a road's lanes).
+    std::vector<const TrafficLane*>& others = TrafficField::Get().crossLanes;
+    others.clear();
+    auto addSiblings = [&](const TrafficLane* lane) {
+        const GameObject* parent = lane ? lane->gameObject().Parent() : nullptr;
+        if (!parent) return;
+        for (size_t k = 0; k < parent->ChildCount(); ++k) {
+            const TrafficLane* sibling = parent->Child(k)->Get<TrafficLane>();
+            if (!sibling || !sibling->isActiveAndEnabled() || own(sibling)) continue;
+            if (std::find(others.begin(), others.end(), sibling) == others.end()) others.push_back(sibling);
+        }
+    };
+    addSiblings(car.lane.get());
+    for (const ObjRef<TrafficLane>& planned : car.route)
+        addSiblings(planned.get());
+    return others;
+}
+
+float TrafficWayAhead::ShortOfCrossLanes(const TrafficCar& car, float stopGap)
+{
+    const size_t count = car.pathPoints.size();
+    if (count < 3) return stopGap;
+    const std::vector<const TrafficLane*>& others = CrossLanes(car);
+    if (others.empty()) return stopGap;
     // Standing with its front at `stopGap` its body covers the way back to there.
     float bodyFrom = stopGap - (car.FrontExtent() + car.RearExtent());
     size_t runStart = count; ///< first point of the stretch across other lanes it is in
@@ -257,9 +288,9 @@ float TrafficWayAhead::ShortOfCrossLanes(const TrafficCar& car, float stopGap)
         if (at > stopGap) break;
         glm::vec3 point(car.pathPoints[i].x, car.position.y, car.pathPoints[i].y);
         bool across = false;
-        for (const TrafficLane* other : TrafficLane::Active()) {
+        for (const TrafficLane* other : others) {
             float reach = (other->width + car.width) * 0.5f - kCrossSlack;
-            if (own(other) || !other->Path().MayReach(point, reach)) continue;
+            if (!other->Path().MayReach(point, reach)) continue;
             if (other->Path().DistanceFrom(point) < reach) {
                 across = true;
                 break;

@@ -46,13 +46,11 @@ constexpr float kStep = 0.02f;
 // Two minutes of game time; a shorter drive under the sanitizers, which run ten times slower,
 // but long enough to be past the first junction, where the rig may stand up to about 20 s.
 constexpr float kSeconds = testing_support::kSanitized ? 45.0f : 120.0f;
-// Wanted: 1.5 km. The rig cannot overtake, and on the one-lane-each-way roads out of the yards
-// it ends up in a queue of computer vehicles as dense as the spawner keeps them (30 a kilometre
-// of lane, a 1.4 s headway: 25-45 km/h), and at the first junction it may stand for up to about
-// 20 s while trucks with trailers turn through it; so it makes 0.8-1.25 km. This holds the rig
-// is never trapped at the first junctions (it was, at about 90 m, before) and moves on with the
-// traffic.
-constexpr float kLeastMetres = testing_support::kSanitized ? 100.0f : 750.0f;
+// 1.5 km in two minutes: town at 50 km/h and the highway at the driver's 65 km/h with the
+// traffic flowing (on empty roads the rig makes 1.8-1.97 km alone, 1.56-1.83 km with the 40 t
+// trailer). Under the sanitizers the drive lasts only 45 s, in which no rig gets far: there it
+// must only be past the first junction, out of the yard.
+constexpr float kLeastMetres = testing_support::kSanitized ? 100.0f : 1500.0f;
 // Computer vehicles keep clear of the ground the rig sweeps over its next physics steps and never
 // swing a trailer into it, so they never move into it. What is left is the rig itself touching a
 // standing vehicle by a centimetre or two (the lane keeper below cuts a bend a little, and it
@@ -363,6 +361,7 @@ protected:
                 wanted = std::min(wanted, std::sqrt(bend * bend + 2.0f * kBendBrake * std::max(0.0f, s - 5.0f)));
             }
             const float forTheWay = wanted;
+            const engine::TrafficCar* braker = nullptr; ///< what the driver brakes for, if anything
             // Whatever stands or drives on the way ahead: room to brake down to its speed.
             const Box& own = rig.front().Now();
             // As wide as the rig's widest part: a low-loader is wider than its tractor.
@@ -384,7 +383,9 @@ protected:
                             float theirSpeed
                                 = std::max(0.0f, car->speed * glm::dot(Unit(Flat(car->Forward())), probes[k].axis));
                             if (room < 2.0f) theirSpeed = 0.0f;
-                            wanted = std::min(wanted, std::sqrt(theirSpeed * theirSpeed + 2.0f * kBrake * room));
+                            float forThem = std::sqrt(theirSpeed * theirSpeed + 2.0f * kBrake * room);
+                            if (forThem < wanted) braker = car;
+                            wanted = std::min(wanted, forThem);
                             break;
                         }
                     }
@@ -395,6 +396,7 @@ protected:
                             "%.2f) target (%.1f, %.1f)\n",
                     frame * kStep, along, speed, wanted, controller->steerInput, position.x, position.y, forward.x,
                     forward.y, target.x, target.y);
+                if (braker) std::printf("    braking for %s\n", Describe(*braker).c_str());
                 for (const engine::TrafficCar* car : engine::TrafficCar::Active())
                     if (glm::distance(Flat(car->Position()), position) < (std::getenv("DRIVEOUT_FAR") ? 250.0f : 30.0f))
                         std::printf("    %s wait %.1f ahead %d\n", Describe(*car).c_str(), car->PlayerWait(),
