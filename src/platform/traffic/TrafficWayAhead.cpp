@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/spline/Spline.h"
 #include "platform/traffic/TrafficField.h"
 #include "platform/traffic/TrafficGeometry.h"
 #include "platform/traffic/TrafficGiveWay.h"
@@ -22,6 +23,7 @@ constexpr float kSweepReach = 12.0f; ///< metres ahead over which a trailer's sw
 /// other way in the next lane, as a driver would let it.
 constexpr float kRigMargin = 0.1f;
 constexpr float kStandingSpeed = 1.0f; ///< m/s: a vehicle ahead this slow stands for what it means to those behind
+constexpr float kJunctionReach = 30.0f; ///< metres from a lane's end within which other lanes may cross it
 constexpr float kCrossSlack = 0.3f; ///< metres two lanes' ground may touch without crossing
 
 } // namespace
@@ -240,6 +242,13 @@ void TrafficWayAhead::KeepCrossingsClear(const TrafficCar& car, TrafficObstacles
     // which may be what it waits for in turn.
     if (!std::isfinite(found.nearest) || found.nearest <= kPathStep * 2.0f) return;
     if (found.nearestSpeed >= kStandingSpeed) return;
+    // Lanes cross only about their ends: far from both, on the open road, nothing to look at.
+    const TrafficLane* lane = car.lane.get();
+    if (lane && !lane->Loops()) {
+        float toEnd = lane->Length() - (car.distance + car.FrontExtent());
+        float fromStart = car.distance - car.RearExtent();
+        if (toEnd > found.nearest + kJunctionReach && fromStart > kJunctionReach) return;
+    }
     float shortOf = ShortOfCrossLanes(car, found.nearest);
     if (shortOf < found.nearest) found.Add(shortOf, 0.0f, shortOf);
 }
@@ -265,6 +274,8 @@ const std::vector<const TrafficLane*>& TrafficWayAhead::CrossLanes(const Traffic
         for (size_t k = 0; k < parent->ChildCount(); ++k) {
             const TrafficLane* sibling = parent->Child(k)->Get<TrafficLane>();
             if (!sibling || !sibling->isActiveAndEnabled() || own(sibling)) continue;
+            // Lanes of one road run side by side and never cross.
+            if (sibling->road && sibling->road.get() == lane->road.get()) continue;
             if (std::find(others.begin(), others.end(), sibling) == others.end()) others.push_back(sibling);
         }
     };
