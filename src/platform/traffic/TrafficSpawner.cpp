@@ -366,17 +366,15 @@ bool TrafficSpawner::FindSpot(const TrafficCar& car, const std::vector<NearbyLan
 
         bool clear = true;
         float ahead = std::numeric_limits<float>::infinity();
-        float aheadSpeed = 0.0f; ///< of the vehicle `ahead` metres on; a stop line or lane end stands
+        float aheadSpeed = 0.0f; ///< of the vehicle `ahead` metres on; a lane end stands
+        float lineAhead = std::numeric_limits<float>::infinity(); ///< metres to the next stop line
         for (const TrafficLane::Stop& stop : lane.Stops()) {
             const TrafficLight* light = stop.light.get();
             if (!light || stop.index < 0 || static_cast<size_t>(stop.index) >= light->stops.size()) continue;
             float line = near(stop.distance);
             float far = line + light->stops[static_cast<size_t>(stop.index)].junctionLength + 2.0f;
             if (front > line - kJunctionApproach && rear < far) clear = false;
-            if (line > front && line - front < ahead) {
-                ahead = line - front;
-                aheadSpeed = 0.0f;
-            }
+            if (line > front) lineAhead = std::min(lineAhead, line - front);
         }
         for (const TrafficLane::Occupant& occupant : lane.Occupants()) {
             const TrafficCar* other = occupant.car.get();
@@ -411,8 +409,11 @@ bool TrafficSpawner::FindSpot(const TrafficCar& car, const std::vector<NearbyLan
         spot.distance = at;
         // As fast as the traffic it joins allows: able to brake down to the speed of what is
         // ahead within the room there is, so that it neither runs into it nor holds up the lane.
+        // And able to stop at the next stop line, whatever its light shows when it gets there.
+        float lineRoom = std::max(0.0f, lineAhead - car.driver.minimumGap - 1.0f);
         spot.speed
-            = std::min(desired, std::sqrt(aheadSpeed * aheadSpeed + 2.0f * car.driver.comfortableBraking * room));
+            = std::min({ desired, std::sqrt(aheadSpeed * aheadSpeed + 2.0f * car.driver.comfortableBraking * room),
+                std::sqrt(2.0f * car.driver.comfortableBraking * lineRoom) });
         return true;
     }
     return false;
