@@ -116,6 +116,7 @@ void TrafficSpawner::Reflect(Reflector& r)
     r.Field("playerWaitLimit", playerWaitLimit);
     r.Field("jamLimit", jamLimit);
     r.Field("standAheadLimit", standAheadLimit);
+    r.Field("playerWaitInView", playerWaitInView);
     r.Field("viewer", viewer);
 }
 
@@ -268,10 +269,12 @@ void TrafficSpawner::Pass()
         active.push_back(car);
         float away = glm::distance(car->Position(), centre);
         // Held by the player's rig or standing in a jam: taken away, but only where the player
-        // cannot see it go (in view a vehicle held by the rig goes round it). The one exception
-        // is a vehicle that has stood long just in front of the rig's nose: the rig cannot get
-        // past it, and nothing else will move it.
+        // cannot see it go (in view a vehicle held by the rig goes round it). The exceptions: a
+        // vehicle that has stood long just in front of the rig's nose (the rig cannot get past
+        // it, and nothing else will move it), and one held by the rig so long that the rig may
+        // be waiting on it in turn.
         bool stuck = ((car->PlayerWait() > playerWaitLimit || car->StillTime() > jamLimit) && !InView(car->Position()))
+            || car->PlayerWait() > playerWaitInView
             || (car->StillTime() > standAheadLimit && away < kTrapReach && car->InRigsWay(kTrapAhead));
         if (!car->lane || away > spawnRadius + kLeaveMargin || (car->wantsRecycle && away >= minSpawnDistance))
             gone.push_back(car);

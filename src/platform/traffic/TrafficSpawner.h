@@ -56,6 +56,9 @@ public:
     /// Seconds after which a vehicle standing just ahead of the player's rig is moved, even in
     /// view: the rig cannot get past it, and it may be waiting on the rig in turn.
     float standAheadLimit = 8.0f;
+    /// Seconds after which a vehicle held by the player's rig is moved even in view: long
+    /// enough for any light or turn the rig waits at, so it comes only of a ring of waits.
+    float playerWaitInView = 16.0f;
     ObjRef<GameObject> viewer; ///< the camera whose view counts; none: the scene's "MainCamera", else the spawner
 
     /// Whether `point` is in the player's view: within a few metres of the camera, or ahead of

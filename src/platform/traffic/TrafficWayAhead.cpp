@@ -24,7 +24,10 @@ constexpr float kSweepReach = 12.0f; ///< metres ahead over which a trailer's sw
 constexpr float kRigMargin = 0.1f;
 constexpr float kStandingSpeed = 1.0f; ///< m/s: a vehicle ahead this slow stands for what it means to those behind
 constexpr float kJunctionReach = 30.0f; ///< metres from a lane's end within which other lanes may cross it
-constexpr float kCrossSlack = 0.3f; ///< metres two lanes' ground may touch without crossing
+constexpr float kCrossSlack = 0.3f;
+constexpr float kRigLaneAhead = 10.0f; ///< metres ahead of the rig's nose a trailer keeps out of, standing
+constexpr float kRigLaneSeconds = 2.0f; ///< and this many seconds of the rig's way more
+constexpr float kRigLaneMost = 20.0f; ///< metres two lanes' ground may touch without crossing
 
 } // namespace
 
@@ -181,6 +184,23 @@ void TrafficWayAhead::ScanTrailerSweep(const TrafficCar& car, TrafficObstacles& 
     std::vector<Box>& future = TrafficField::Get().sweep;
     const float reach = std::min(kSweepReach, found.nearest);
     const std::vector<uint32_t>& near = TrafficField::Get().Near(car.pathLow - kSweepReach, car.pathHigh + kSweepReach);
+    // The rig's lane from its tail to a little ahead of its nose, as wide as its widest part: a
+    // trailer that swings into it would stand where the rig's own trailer has yet to pass.
+    bool corridorKnown = false;
+    Box corridor {};
+    if (!field.boxes.empty()) {
+        const Box& truck = field.boxes.front();
+        float widest = 0.0f, behind = truck.halfLength;
+        for (const Box& part : field.boxes) {
+            widest = std::max(widest, part.halfWidth);
+            behind = std::max(behind, glm::dot(truck.centre - part.centre, truck.axis) + part.halfLength);
+        }
+        float reachAhead = std::min(kRigLaneAhead + glm::length(field.velocity) * kRigLaneSeconds, kRigLaneMost);
+        float from = -behind, to = truck.halfLength + reachAhead;
+        corridor = { truck.centre + truck.axis * ((from + to) * 0.5f), truck.axis, (to - from) * 0.5f,
+            widest + kPathMargin };
+        corridorKnown = !TrafficGeometry::Overlap(car.boxes.back(), corridor);
+    }
     for (float ahead = kPathStep; ahead <= reach; ahead += kPathStep) {
         BoxesAt(car, car.distance + ahead, car.sideShift, future);
         const Box& swung = future.back();
@@ -200,6 +220,10 @@ void TrafficWayAhead::ScanTrailerSweep(const TrafficCar& car, TrafficObstacles& 
         for (const Box& box : field.ahead)
             if (TrafficGeometry::Overlap(swung, box, kPathMargin) && !TrafficGeometry::Overlap(car.boxes.back(), box))
                 hit = true;
+        if (!hit && corridorKnown && TrafficGeometry::Overlap(swung, corridor)) {
+            hit = true;
+            found.playerAhead = true;
+        }
         if (hit) {
             float gap = std::max(0.0f, ahead - kPathStep);
             found.Add(gap + car.driver.minimumGap * 0.5f, 0.0f, gap);

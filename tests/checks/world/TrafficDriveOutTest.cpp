@@ -391,7 +391,25 @@ protected:
                     }
                 }
             }
-            if (std::getenv("DRIVEOUT_DEBUG") && (frame % 250 == 0 || (frame < 500 && frame % 25 == 0))) {
+            const char* window = std::getenv("DRIVEOUT_WINDOW");
+            float windowFrom = window ? std::strtof(window, nullptr) : -1.0f;
+            bool inWindow
+                = window && frame * kStep >= windowFrom && frame * kStep <= windowFrom + 4.0f && frame % 5 == 0;
+            if (std::getenv("DRIVEOUT_DEBUG") && (inWindow || frame % 250 == 0 || (frame < 500 && frame % 25 == 0))) {
+                if (inWindow)
+                    for (const Part& part : rig) {
+                        Box b = part.Now();
+                        std::printf("    rig part (%.2f, %.2f) axis (%.3f, %.3f) half %.2f x %.2f\n", b.centre.x,
+                            b.centre.y, b.axis.x, b.axis.y, b.halfLength, b.halfWidth);
+                    }
+                if (inWindow)
+                    for (const engine::TrafficCar* car : engine::TrafficCar::Active()) {
+                        if (glm::distance(Flat(car->Position()), position) > 30.0f) continue;
+                        for (const Box& b : BoxesOf(*car))
+                            std::printf("    box of %s: (%.2f, %.2f) axis (%.3f, %.3f) half %.2f x %.2f\n",
+                                car->gameObject().Name().c_str(), b.centre.x, b.centre.y, b.axis.x, b.axis.y,
+                                b.halfLength, b.halfWidth);
+                    }
                 std::printf("  t %5.1f along %6.1f speed %5.1f wanted %5.1f steer %5.2f at (%.1f, %.1f) facing (%.2f, "
                             "%.2f) target (%.1f, %.1f)\n",
                     frame * kStep, along, speed, wanted, controller->steerInput, position.x, position.y, forward.x,
