@@ -27,7 +27,10 @@ constexpr float kJunctionReach = 30.0f; ///< metres from a lane's end within whi
 constexpr float kCrossSlack = 0.3f;
 constexpr float kRigLaneAhead = 10.0f; ///< metres ahead of the rig's nose a trailer keeps out of, standing
 constexpr float kRigLaneSeconds = 2.0f; ///< and this many seconds of the rig's way more
-constexpr float kRigLaneMost = 20.0f; ///< metres two lanes' ground may touch without crossing
+constexpr float kRigLaneMost = 20.0f;
+constexpr float kAcrossCosine = 0.8f; ///< a part of the rig this far off its way lies across it
+constexpr float kRigTurnRoom
+    = 2.0f; ///< metres kept from a rig across its way ///< metres two lanes' ground may touch without crossing
 
 } // namespace
 
@@ -243,17 +246,22 @@ void TrafficWayAhead::ScanPlayerBoxes(const TrafficCar& car, TrafficObstacles& f
     const glm::vec2 heading = TrafficGeometry::Unit(TrafficGeometry::Flat(car.forward));
     // The rig itself on my way.
     float bodyGap = kInfinity;
+    bool across = false; ///< the part of the rig met lies across its way
     for (size_t i = 0; i < car.pathPoints.size() && !std::isfinite(bodyGap); ++i) {
         Box probe = PathBox(car, i);
         for (const Box& box : field.ahead)
             if (TrafficGeometry::Overlap(probe, box, kRigMargin)) {
                 bodyGap = std::max(0.0f, (static_cast<float>(i) - 0.5f) * kPathStep);
+                across = std::abs(glm::dot(box.axis, car.pathAxes[i])) < kAcrossCosine;
                 break;
             }
     }
     if (std::isfinite(bodyGap)) {
         float along = std::max(0.0f, glm::dot(field.velocity, heading));
-        found.Add(bodyGap, along, bodyGap - 0.1f);
+        // A rig turning across its way sweeps wider than the ground it holds now: its cab and
+        // trailer cut the corner. Stopping for it, it stands back.
+        float keep = across ? kRigTurnRoom : 0.1f;
+        found.Add(std::max(0.0f, bodyGap - (keep - 0.1f)), along, bodyGap - keep);
         found.playerAhead = true;
     }
     TrafficGiveWay::ScanRigHeading(car, bodyGap, found);
