@@ -315,7 +315,8 @@ protected:
         glm::vec3 start = spawn->transform().position();
         glm::vec3 heading = spawn->transform().forward();
         Route route = PlanRoute(*scene, city, start, heading);
-        EXPECT_GT(route.Length(), kLeastMetres) << city << ": the route out is too short to drive";
+        EXPECT_GT(route.Length(), std::max(kLeastMetresAlone, kLeastMetresWithTrailer))
+            << city << ": the route out is too short to drive";
 
         if (std::getenv("DRIVEOUT_DEBUG")) {
             std::printf("  spawn (%.1f, %.1f) heading (%.2f, %.2f) route %.0f m:", start.x, start.z, heading.x,
