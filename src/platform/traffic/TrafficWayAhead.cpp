@@ -24,13 +24,12 @@ constexpr float kSweepReach = 12.0f; ///< metres ahead over which a trailer's sw
 constexpr float kRigMargin = 0.1f;
 constexpr float kStandingSpeed = 1.0f; ///< m/s: a vehicle ahead this slow stands for what it means to those behind
 constexpr float kJunctionReach = 30.0f; ///< metres from a lane's end within which other lanes may cross it
-constexpr float kCrossSlack = 0.3f;
-constexpr float kRigLaneAhead = 10.0f; ///< metres ahead of the rig's nose a trailer keeps out of, standing
+constexpr float kCrossSlack = 0.3f; ///< metres two lanes' ground may touch without crossing
+constexpr float kRigLaneAhead = 10.0f; ///< metres ahead of a standing rig's nose a trailer keeps out of
 constexpr float kRigLaneSeconds = 2.0f; ///< and this many seconds of the rig's way more
-constexpr float kRigLaneMost = 20.0f;
+constexpr float kRigLaneMost = 20.0f; ///< metres ahead of the nose at most
 constexpr float kAcrossCosine = 0.8f; ///< a part of the rig this far off its way lies across it
-constexpr float kRigTurnRoom
-    = 2.0f; ///< metres kept from a rig across its way ///< metres two lanes' ground may touch without crossing
+constexpr float kRigTurnRoom = 2.0f; ///< metres kept from a rig across its way
 
 } // namespace
 
