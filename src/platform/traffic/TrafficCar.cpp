@@ -6,6 +6,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
@@ -274,6 +275,7 @@ void TrafficCar::Drive(TrafficLane& current, float dt)
     TrafficWayAhead::ScanTrailerSweep(*this, found);
     TrafficWayAhead::ScanPlayerBoxes(*this, found);
     ScanPlayer(found);
+    TrafficWayAhead::KeepCrossingsClear(*this, found);
 
     float acceleration = found.acceleration;
     float next = speed + acceleration * dt;
@@ -326,6 +328,15 @@ TrafficLane* TrafficCar::ChooseNext(TrafficLane& from) const
     std::vector<TrafficLane*> options = from.NextLanes();
     if (options.empty()) return nullptr;
     if (options.size() == 1) return options.front();
+    // A truck with a trailer keeps to the main roads where it can: the side streets' tight
+    // corners are where its trailer swings across the other lanes.
+    if (trailer) {
+        int32_t best = 0;
+        for (const TrafficLane* option : options)
+            best = std::max(best, option->priority);
+        std::erase_if(options, [best](const TrafficLane* option) { return option->priority < best; });
+        if (options.size() == 1) return options.front();
+    }
     return options[static_cast<size_t>(Random::Range(0, static_cast<int>(options.size())))];
 }
 
@@ -446,6 +457,21 @@ void TrafficCar::ScanPlayer(TrafficObstacles& found) const
         glm::vec3 toward = box.center - position;
         float reachAhead = std::abs(ahead.x) * box.extents.x + std::abs(ahead.z) * box.extents.z;
         float reachSide = std::abs(side.x) * box.extents.x + std::abs(side.z) * box.extents.z;
+        if (const auto* solid = dynamic_cast<const BoxCollider*>(collider)) {
+            // A box as it lies, not the world-aligned bounds round it, which for a rig at an
+            // angle reach well into the next lane.
+            const Transform& at = solid->transform();
+            toward = at.TransformPoint(solid->center) - position;
+            glm::vec3 scale = at.lossyScale();
+            reachAhead = reachSide = 0.0f;
+            for (int axis = 0; axis < 3; ++axis) {
+                glm::vec3 local(0.0f);
+                local[axis] = solid->size[axis] * 0.5f * std::abs(scale[axis]);
+                glm::vec3 half = at.TransformDirection(local);
+                reachAhead += std::abs(glm::dot(half, ahead));
+                reachSide += std::abs(glm::dot(half, side));
+            }
+        }
         if (std::abs(glm::dot(toward, side)) - reachSide > width * 0.5f + kSideMargin) continue;
         float gap = glm::dot(toward, ahead) - reachAhead - FrontExtent();
         if (gap < -length) continue;

@@ -109,6 +109,9 @@ public:
     float StillTime() const { return stillTime; }
     /// Metres it is moved to the left of its lane to go round the player's rig (0 in its lane).
     float SideShift() const { return sideShift; }
+    /// Which of two vehicles was made first: what settles a dead heat between them. Unlike
+    /// object ids, which reuse freed slots, it orders them the same whatever ran before.
+    uint64_t Serial() const { return serial; }
 
     /// A rectangle of ground a vehicle covers: `centre` and `axis` (unit, along it) on the
     /// ground plane (x, z), half its length along the axis and half its width across.
@@ -185,6 +188,8 @@ private:
     glm::vec2 pathLow { 0.0f }; ///< corners of the box round `pathPoints` and `boxes`
     glm::vec2 pathHigh { 0.0f };
     int fieldSlot = -1;
+    uint64_t serial = ++madeSoFar;
+    static inline uint64_t madeSoFar = 0;
     uint64_t gridSeen = 0; ///< the filing of the vehicles' ground it last drove with
 };
 

@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class TrafficLane;
+
 class GameObject;
 class Rigidbody;
 
@@ -39,6 +41,7 @@ public:
     std::vector<TrafficCar::Box> scratch;
     std::vector<TrafficCar::Box> sensed;
     std::vector<TrafficCar::Box> sweep;
+    std::vector<const TrafficLane*> crossLanes; ///< lanes a vehicle may stand across, while it looks
     glm::vec2 velocity { 0.0f };
     glm::vec2 low { 0.0f }, high { 0.0f };
 

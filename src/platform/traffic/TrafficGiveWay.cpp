@@ -24,8 +24,17 @@ constexpr float kPathStep = TrafficWayAhead::kPathStep;
 constexpr float kPathMargin = TrafficWayAhead::kPathMargin;
 constexpr float kAmberBraking = 3.0f; ///< m/s²: at amber, drivers who would need more go on
 constexpr float kRoomSpeed = 3.0f; ///< m/s: a vehicle beyond the junction this fast will make room
-constexpr float kTieSeconds = 0.3f; ///< arrivals at a crossing this close go by distance, then by id
+constexpr float kTieSeconds = 0.3f; ///< arrivals at a crossing this close go by distance, then by age
 constexpr float kPlayerYieldSeconds = 1.0f; ///< a player's rig arriving this much later still goes first
+constexpr float kRigsWayAhead = 8.0f; ///< metres ahead of the rig's nose that are its way
+/// Seconds by which a vehicle giving way must be ahead of one with priority to go first.
+constexpr float kPriorityGapSeconds = 3.0f;
+
+int32_t Priority(const TrafficCar& car)
+{
+    const TrafficLane* lane = car.lane.get();
+    return lane ? lane->priority : 0;
+}
 
 bool Usable(const TrafficCar* car) { return car && car->isActiveAndEnabled(); }
 
@@ -57,9 +66,17 @@ void TrafficGiveWay::ScanCrossing(const TrafficCar& car, const TrafficCar& other
         float theirArrival = theirAt / std::max(other.speed, 1.0f);
         bool theyFirst = theirArrival < myArrival - kTieSeconds
             || (std::abs(theirArrival - myArrival) <= kTieSeconds
-                && (theirAt < mineAt || (theirAt == mineAt && other.Id().index < car.Id().index)));
+                && (theirAt < mineAt || (theirAt == mineAt && other.Serial() < car.Serial())));
+        // Off a side street onto the main road: it waits for a gap in the main road's traffic,
+        // unless it is at the crossing already (stopping there would only block both).
+        int32_t myPriority = Priority(car), theirPriority = Priority(other);
+        if (myPriority != theirPriority && i > 1)
+            theyFirst = myPriority < theirPriority ? theirArrival < myArrival + kPriorityGapSeconds : false;
+        float gap = std::max(0.0f, (static_cast<float>(i) - 1.0f) * kPathStep);
         if (theyFirst) {
-            float gap = std::max(0.0f, (static_cast<float>(i) - 1.0f) * kPathStep);
+            found.Add(gap, 0.0f, gap);
+        } else if (i > 1 && !RoomBeyond(car, car.distance + car.FrontExtent() + mineAt + mine + theirs, found)) {
+            // Its turn, but the queue beyond would leave it standing across their way.
             found.Add(gap, 0.0f, gap);
         }
         break;
@@ -71,6 +88,9 @@ void TrafficGiveWay::ScanRigHeading(const TrafficCar& car, float bodyGap, Traffi
     const TrafficField& field = TrafficField::Get();
     float rigSpeed = glm::length(field.velocity);
     if (rigSpeed < 1.0f) return;
+    // Standing in the rig's way already: waiting for it would hold both; moving on clears it
+    // (and never into the rig: each step is cut short of it).
+    if (car.InRigsWay(kRigsWayAhead)) return;
     const Box& truck = field.boxes.front();
     glm::vec2 direction = field.velocity / rigSpeed;
     glm::vec2 nose = truck.centre + direction * truck.halfLength;
@@ -112,8 +132,17 @@ void TrafficGiveWay::ScanMerge(
             // One that stands held by something else gives up its turn; its body still counts.
             if (other->speed < 0.5f && other->stillTime > kGiveUpTurn) continue;
             float theirs = feederLength - other->distance;
-            // The one nearer the merge goes first; the other falls in behind it.
-            if (theirs > mine || (theirs == mine && other->Id().index > car.Id().index)) continue;
+            // The one nearer the merge goes first and the other falls in behind it; off a side
+            // street it waits for the main road's vehicles unless well ahead of them.
+            if (feeder->priority != from.priority) {
+                float myTime = mine / std::max(car.speed, 1.0f);
+                float theirTime = theirs / std::max(other->speed, 1.0f);
+                bool theyFirst = feeder->priority > from.priority ? theirTime < myTime + kPriorityGapSeconds
+                                                                  : theirTime < myTime - kPriorityGapSeconds;
+                if (!theyFirst) continue;
+            } else if (theirs > mine || (theirs == mine && other->Serial() > car.Serial())) {
+                continue;
+            }
             float rear = end - theirs - other->RearExtent();
             float gap = rear - front;
             // Side by side: wait short of where the lanes come together (measured only when it

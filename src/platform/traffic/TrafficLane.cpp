@@ -35,6 +35,7 @@ void TrafficLane::Reflect(Reflector& r)
     r.Field("reverse", reverse);
     r.Field("speedLimit", speedLimit);
     r.Field("width", width);
+    r.Field("priority", priority);
     r.Field("next", next);
 }
 

@@ -44,6 +44,9 @@ public:
     bool reverse = false; ///< the lane runs from the spline's end to its start
     float speedLimit = 50.0f; ///< km/h
     float width = 3.5f; ///< metres
+    /// Where ways cross or merge without lights, vehicles on a lane of lower priority give way
+    /// to those on one of higher (a main road's lanes over a side street's).
+    int32_t priority = 0;
     std::vector<ObjRef<TrafficLane>> next; ///< lanes a vehicle may take at the end
 
     void Reflect(Reflector& r) override;

@@ -24,7 +24,10 @@ void TrafficObstacles::Add(float gap, float obstacleSpeed, float hardGap)
     acceleration
         = std::min(acceleration, CarFollowing::Acceleration(speed, desired, gap, speed - obstacleSpeed, driver));
     limit = std::min(limit, std::max(0.0f, hardGap));
-    nearest = std::min(nearest, gap);
+    if (gap < nearest) {
+        nearest = gap;
+        nearestSpeed = obstacleSpeed;
+    }
 }
 
 void TrafficObstacles::AddVehicle(float gap, float obstacleSpeed, float rearCoordinate)

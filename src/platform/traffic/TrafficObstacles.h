@@ -20,6 +20,7 @@ public:
     float leaderGap;
     float leaderRear; ///< coordinate of the tail of the vehicle ahead
     float leaderSpeed = 0.0f;
+    float nearestSpeed = 0.0f; ///< m/s of whatever is `nearest`
     bool playerAhead = false;
 
     TrafficObstacles(const DriverSettings& driver, float speed, float desired, float acceleration);

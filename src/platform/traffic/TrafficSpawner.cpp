@@ -107,6 +107,7 @@ void TrafficSpawner::Reflect(Reflector& r)
     r.Field("density", density);
     r.Field("spawnRadius", spawnRadius);
     r.Field("minSpawnDistance", minSpawnDistance);
+    r.Field("minSpawnInView", minSpawnInView);
     r.Field("interval", interval);
     r.Field("sensorIgnores", sensorIgnores);
     r.Field("container", container);
@@ -114,6 +115,7 @@ void TrafficSpawner::Reflect(Reflector& r)
     r.Field("recycled", recycled);
     r.Field("playerWaitLimit", playerWaitLimit);
     r.Field("jamLimit", jamLimit);
+    r.Field("standAheadLimit", standAheadLimit);
     r.Field("playerWaitInView", playerWaitInView);
     r.Field("viewer", viewer);
 }
@@ -266,12 +268,14 @@ void TrafficSpawner::Pass()
         }
         active.push_back(car);
         float away = glm::distance(car->Position(), centre);
-        // Held by the player's rig, or standing in a jam: out of sight it goes at once; in sight
-        // only when it has waited on the rig so long that the rig may be waiting on it too, or
-        // stood that long just in front of the rig (one beside it at a light stays).
+        // Held by the player's rig or standing in a jam: taken away, but only where the player
+        // cannot see it go (in view a vehicle held by the rig goes round it). The exceptions: a
+        // vehicle that has stood long just in front of the rig's nose (the rig cannot get past
+        // it, and nothing else will move it), and one held by the rig so long that the rig may
+        // be waiting on it in turn.
         bool stuck = ((car->PlayerWait() > playerWaitLimit || car->StillTime() > jamLimit) && !InView(car->Position()))
             || car->PlayerWait() > playerWaitInView
-            || (car->StillTime() > playerWaitInView && away < kTrapReach && car->InRigsWay(kTrapAhead));
+            || (car->StillTime() > standAheadLimit && away < kTrapReach && car->InRigsWay(kTrapAhead));
         if (!car->lane || away > spawnRadius + kLeaveMargin || (car->wantsRecycle && away >= minSpawnDistance))
             gone.push_back(car);
         else if (stuck) {
@@ -325,6 +329,11 @@ bool TrafficSpawner::FindSpot(const TrafficCar& car, const std::vector<NearbyLan
     for (const TrafficCar* other : others)
         if (other != &car && other->isActiveAndEnabled()) standing.push_back(FootprintsOf(*other));
 
+    // A truck with a trailer is put on the main roads when there are some about.
+    int32_t leastPriority = 0;
+    if (car.trailer)
+        for (const NearbyLane& nearby : lanes)
+            leastPriority = std::max(leastPriority, nearby.lane->priority);
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         float pick = Random::Range(0.0f, total);
         const NearbyLane* chosen = &lanes.back();
@@ -336,11 +345,14 @@ bool TrafficSpawner::FindSpot(const TrafficCar& car, const std::vector<NearbyLan
             pick -= nearby.length;
         }
         TrafficLane& lane = *chosen->lane;
+        if (lane.priority < leastPriority) continue;
         const LanePath& path = lane.Path();
         float length = path.Length();
         float at = Random::Range(0.0f, length);
-        float away = glm::distance(path.PositionAt(at), centre);
+        glm::vec3 there = path.PositionAt(at);
+        float away = glm::distance(there, centre);
         if (away < minSpawnDistance || away > spawnRadius) continue;
+        if (away < minSpawnInView && InView(there)) continue;
         bool loops = lane.Loops();
         float front = at + car.FrontExtent();
         float rear = at - car.RearExtent();
@@ -357,13 +369,15 @@ bool TrafficSpawner::FindSpot(const TrafficCar& car, const std::vector<NearbyLan
 
         bool clear = true;
         float ahead = std::numeric_limits<float>::infinity();
+        float aheadSpeed = 0.0f; ///< of the vehicle `ahead` metres on; a lane end stands
+        float lineAhead = std::numeric_limits<float>::infinity(); ///< metres to the next stop line
         for (const TrafficLane::Stop& stop : lane.Stops()) {
             const TrafficLight* light = stop.light.get();
             if (!light || stop.index < 0 || static_cast<size_t>(stop.index) >= light->stops.size()) continue;
             float line = near(stop.distance);
             float far = line + light->stops[static_cast<size_t>(stop.index)].junctionLength + 2.0f;
             if (front > line - kJunctionApproach && rear < far) clear = false;
-            if (line > front) ahead = std::min(ahead, line - front);
+            if (line > front) lineAhead = std::min(lineAhead, line - front);
         }
         for (const TrafficLane::Occupant& occupant : lane.Occupants()) {
             const TrafficCar* other = occupant.car.get();
@@ -372,9 +386,15 @@ bool TrafficSpawner::FindSpot(const TrafficCar& car, const std::vector<NearbyLan
             float theirFront = there + other->FrontExtent();
             float theirRear = there - other->RearExtent();
             if (theirRear < front + kSpawnGap && theirFront > rear - kSpawnGap) clear = false;
-            if (theirRear >= front) ahead = std::min(ahead, theirRear - front);
+            if (theirRear >= front && theirRear - front < ahead) {
+                ahead = theirRear - front;
+                aheadSpeed = other->speed;
+            }
         }
-        if (!loops && lane.NextLanes().empty()) ahead = std::min(ahead, length - front);
+        if (!loops && lane.NextLanes().empty() && length - front < ahead) {
+            ahead = length - front;
+            aheadSpeed = 0.0f;
+        }
         if (!clear) continue;
 
         std::vector<Footprint> mine = FootprintsAt(car, path, at);
@@ -390,7 +410,13 @@ bool TrafficSpawner::FindSpot(const TrafficCar& car, const std::vector<NearbyLan
         float room = std::max(0.0f, ahead - car.driver.minimumGap - 1.0f);
         spot.lane = &lane;
         spot.distance = at;
-        spot.speed = std::min(desired, std::sqrt(2.0f * car.driver.comfortableBraking * room));
+        // As fast as the traffic it joins allows: able to brake down to the speed of what is
+        // ahead within the room there is, so that it neither runs into it nor holds up the lane.
+        // And able to stop at the next stop line, whatever its light shows when it gets there.
+        float lineRoom = std::max(0.0f, lineAhead - car.driver.minimumGap - 1.0f);
+        spot.speed
+            = std::min({ desired, std::sqrt(aheadSpeed * aheadSpeed + 2.0f * car.driver.comfortableBraking * room),
+                std::sqrt(2.0f * car.driver.comfortableBraking * lineRoom) });
         return true;
     }
     return false;

@@ -36,6 +36,9 @@ public:
     float density = 30.0f; ///< vehicles per kilometre of lane within the radius
     float spawnRadius = 250.0f; ///< metres around the spawner where traffic drives
     float minSpawnDistance = 70.0f; ///< metres: vehicles never appear nearer than this
+    /// Metres: within the player's view vehicles never appear nearer than this (out of view
+    /// `minSpawnDistance` holds): nobody should see a car come out of nowhere.
+    float minSpawnInView = 150.0f;
     float interval = 0.5f; ///< seconds of game time between passes
     /// Layers the vehicles' sensors never meet: the static world, which no truck is part of, and
     /// the trigger volumes (city zones, job points; a rig's own coupling volumes lie within its
@@ -50,9 +53,12 @@ public:
     /// Seconds a vehicle may stand still for any reason before, out of view, it is moved: a
     /// jam that no rule undoes is cleared where nobody sees it.
     float jamLimit = 20.0f;
-    /// Seconds after which a vehicle held by the player's rig, or standing just ahead of it, is
-    /// moved even in view: it could not go round, and the rig may be waiting on it in a ring.
-    float playerWaitInView = 8.0f;
+    /// Seconds after which a vehicle standing just ahead of the player's rig is moved, even in
+    /// view: the rig cannot get past it, and it may be waiting on the rig in turn.
+    float standAheadLimit = 8.0f;
+    /// Seconds after which a vehicle held by the player's rig is moved even in view: long
+    /// enough for any light or turn the rig waits at, so it comes only of a ring of waits.
+    float playerWaitInView = 16.0f;
     ObjRef<GameObject> viewer; ///< the camera whose view counts; none: the scene's "MainCamera", else the spawner
 
     /// Whether `point` is in the player's view: within a few metres of the camera, or ahead of

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/spline/Spline.h"
 #include "platform/traffic/TrafficField.h"
 #include "platform/traffic/TrafficGeometry.h"
 #include "platform/traffic/TrafficGiveWay.h"
+#include "platform/traffic/TrafficLane.h"
 #include "platform/traffic/TrafficObstacles.h"
 
 namespace engine {
@@ -17,6 +19,17 @@ using Box = TrafficCar::Box;
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 constexpr float kSweepReach = 12.0f; ///< metres ahead over which a trailer's swing is looked at
+/// Metres more than its way's margin kept from the rig: a wide load passes a truck coming the
+/// other way in the next lane, as a driver would let it.
+constexpr float kRigMargin = 0.1f;
+constexpr float kStandingSpeed = 1.0f; ///< m/s: a vehicle ahead this slow stands for what it means to those behind
+constexpr float kJunctionReach = 30.0f; ///< metres from a lane's end within which other lanes may cross it
+constexpr float kCrossSlack = 0.3f; ///< metres two lanes' ground may touch without crossing
+constexpr float kRigLaneAhead = 10.0f; ///< metres ahead of a standing rig's nose a trailer keeps out of
+constexpr float kRigLaneSeconds = 2.0f; ///< and this many seconds of the rig's way more
+constexpr float kRigLaneMost = 20.0f; ///< metres ahead of the nose at most
+constexpr float kAcrossCosine = 0.8f; ///< a part of the rig this far off its way lies across it
+constexpr float kRigTurnRoom = 2.0f; ///< metres kept from a rig across its way
 
 } // namespace
 
@@ -173,6 +186,23 @@ void TrafficWayAhead::ScanTrailerSweep(const TrafficCar& car, TrafficObstacles& 
     std::vector<Box>& future = TrafficField::Get().sweep;
     const float reach = std::min(kSweepReach, found.nearest);
     const std::vector<uint32_t>& near = TrafficField::Get().Near(car.pathLow - kSweepReach, car.pathHigh + kSweepReach);
+    // The rig's lane from its tail to a little ahead of its nose, as wide as its widest part: a
+    // trailer that swings into it would stand where the rig's own trailer has yet to pass.
+    bool corridorKnown = false;
+    Box corridor {};
+    if (!field.boxes.empty()) {
+        const Box& truck = field.boxes.front();
+        float widest = 0.0f, behind = truck.halfLength;
+        for (const Box& part : field.boxes) {
+            widest = std::max(widest, part.halfWidth);
+            behind = std::max(behind, glm::dot(truck.centre - part.centre, truck.axis) + part.halfLength);
+        }
+        float reachAhead = std::min(kRigLaneAhead + glm::length(field.velocity) * kRigLaneSeconds, kRigLaneMost);
+        float from = -behind, to = truck.halfLength + reachAhead;
+        corridor = { truck.centre + truck.axis * ((from + to) * 0.5f), truck.axis, (to - from) * 0.5f,
+            widest + kPathMargin };
+        corridorKnown = !TrafficGeometry::Overlap(car.boxes.back(), corridor);
+    }
     for (float ahead = kPathStep; ahead <= reach; ahead += kPathStep) {
         BoxesAt(car, car.distance + ahead, car.sideShift, future);
         const Box& swung = future.back();
@@ -192,6 +222,10 @@ void TrafficWayAhead::ScanTrailerSweep(const TrafficCar& car, TrafficObstacles& 
         for (const Box& box : field.ahead)
             if (TrafficGeometry::Overlap(swung, box, kPathMargin) && !TrafficGeometry::Overlap(car.boxes.back(), box))
                 hit = true;
+        if (!hit && corridorKnown && TrafficGeometry::Overlap(swung, corridor)) {
+            hit = true;
+            found.playerAhead = true;
+        }
         if (hit) {
             float gap = std::max(0.0f, ahead - kPathStep);
             found.Add(gap + car.driver.minimumGap * 0.5f, 0.0f, gap);
@@ -211,20 +245,109 @@ void TrafficWayAhead::ScanPlayerBoxes(const TrafficCar& car, TrafficObstacles& f
     const glm::vec2 heading = TrafficGeometry::Unit(TrafficGeometry::Flat(car.forward));
     // The rig itself on my way.
     float bodyGap = kInfinity;
+    bool across = false; ///< the part of the rig met lies across its way
     for (size_t i = 0; i < car.pathPoints.size() && !std::isfinite(bodyGap); ++i) {
         Box probe = PathBox(car, i);
         for (const Box& box : field.ahead)
-            if (TrafficGeometry::Overlap(probe, box, 0.3f)) {
+            if (TrafficGeometry::Overlap(probe, box, kRigMargin)) {
                 bodyGap = std::max(0.0f, (static_cast<float>(i) - 0.5f) * kPathStep);
+                across = std::abs(glm::dot(box.axis, car.pathAxes[i])) < kAcrossCosine;
                 break;
             }
     }
     if (std::isfinite(bodyGap)) {
         float along = std::max(0.0f, glm::dot(field.velocity, heading));
-        found.Add(bodyGap, along, bodyGap - 0.1f);
+        // A rig turning across its way sweeps wider than the ground it holds now: its cab and
+        // trailer cut the corner. Stopping for it, it stands back.
+        float keep = across ? kRigTurnRoom : 0.1f;
+        found.Add(std::max(0.0f, bodyGap - (keep - 0.1f)), along, bodyGap - keep);
         found.playerAhead = true;
     }
     TrafficGiveWay::ScanRigHeading(car, bodyGap, found);
+}
+
+void TrafficWayAhead::KeepCrossingsClear(const TrafficCar& car, TrafficObstacles& found)
+{
+    // What it stops for stands (a vehicle, a line, a crossing it gives way at, the rig): it
+    // waits short of any lane it would stand across, where it would hold that lane's traffic,
+    // which may be what it waits for in turn.
+    if (!std::isfinite(found.nearest) || found.nearest <= kPathStep * 2.0f) return;
+    if (found.nearestSpeed >= kStandingSpeed) return;
+    // Lanes cross only about their ends: far from both, on the open road, nothing to look at.
+    const TrafficLane* lane = car.lane.get();
+    if (lane && !lane->Loops()) {
+        float toEnd = lane->Length() - (car.distance + car.FrontExtent());
+        float fromStart = car.distance - car.RearExtent();
+        if (toEnd > found.nearest + kJunctionReach && fromStart > kJunctionReach) return;
+    }
+    float shortOf = ShortOfCrossLanes(car, found.nearest);
+    if (shortOf < found.nearest) found.Add(shortOf, 0.0f, shortOf);
+}
+
+const std::vector<const TrafficLane*>& TrafficWayAhead::CrossLanes(const TrafficCar& car)
+{
+    // Its own lanes: where it is, where it goes, where its tail still is.
+    auto own = [&car](const TrafficLane* lane) {
+        if (lane == car.lane.get()) return true;
+        for (const ObjRef<TrafficLane>& planned : car.route)
+            if (planned.get() == lane) return true;
+        for (const TrafficCar::Tail& tail : car.tails)
+            if (tail.lane.get() == lane) return true;
+        return false;
+    };
+    // The lanes it may stand across are those of its own streets: the lanes beside its own
+    // under the same parent (a city's streets, a road's lanes).
+    std::vector<const TrafficLane*>& others = TrafficField::Get().crossLanes;
+    others.clear();
+    auto addSiblings = [&](const TrafficLane* lane) {
+        const GameObject* parent = lane ? lane->gameObject().Parent() : nullptr;
+        if (!parent) return;
+        for (size_t k = 0; k < parent->ChildCount(); ++k) {
+            const TrafficLane* sibling = parent->Child(k)->Get<TrafficLane>();
+            if (!sibling || !sibling->isActiveAndEnabled() || own(sibling)) continue;
+            // Lanes of one road run side by side and never cross.
+            if (sibling->road && sibling->road.get() == lane->road.get()) continue;
+            if (std::find(others.begin(), others.end(), sibling) == others.end()) others.push_back(sibling);
+        }
+    };
+    addSiblings(car.lane.get());
+    for (const ObjRef<TrafficLane>& planned : car.route)
+        addSiblings(planned.get());
+    return others;
+}
+
+float TrafficWayAhead::ShortOfCrossLanes(const TrafficCar& car, float stopGap)
+{
+    const size_t count = car.pathPoints.size();
+    if (count < 3) return stopGap;
+    const std::vector<const TrafficLane*>& others = CrossLanes(car);
+    if (others.empty()) return stopGap;
+    // Standing with its front at `stopGap` its body covers the way back to there.
+    float bodyFrom = stopGap - (car.FrontExtent() + car.RearExtent());
+    size_t runStart = count; ///< first point of the stretch across other lanes it is in
+    for (size_t i = 0; i < count; ++i) {
+        float at = static_cast<float>(i) * kPathStep;
+        if (at > stopGap) break;
+        glm::vec3 point(car.pathPoints[i].x, car.position.y, car.pathPoints[i].y);
+        bool across = false;
+        for (const TrafficLane* other : others) {
+            float reach = (other->width + car.width) * 0.5f - kCrossSlack;
+            if (!other->Path().MayReach(point, reach)) continue;
+            if (other->Path().DistanceFrom(point) < reach) {
+                across = true;
+                break;
+            }
+        }
+        if (!across) {
+            runStart = count;
+            continue;
+        }
+        if (runStart == count) runStart = i;
+        if (at < bodyFrom) continue; // its tail would be past it
+        if (runStart < 2) return stopGap; // in it already: stopping short is too late
+        return std::max(0.0f, (static_cast<float>(runStart) - 1.0f) * kPathStep);
+    }
+    return stopGap;
 }
 
 float TrafficWayAhead::RoomToMove(const TrafficCar& car, float metres)

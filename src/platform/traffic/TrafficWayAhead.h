@@ -30,11 +30,20 @@ public:
     static void ScanTrailerSweep(const TrafficCar& car, TrafficObstacles& found);
     /// The player's rig on its way, or heading across it.
     static void ScanPlayerBoxes(const TrafficCar& car, TrafficObstacles& found);
+    /// Where what it stops for stands, it waits short of the lanes of its streets it would
+    /// otherwise stand across: the way into a junction is taken only when it can be left.
+    static void KeepCrossingsClear(const TrafficCar& car, TrafficObstacles& found);
     /// How much of a step of `metres` it may take without its body or trailer going (deeper)
     /// into another vehicle or the player's rig.
     static float RoomToMove(const TrafficCar& car, float metres);
 
 private:
+    /// Metres ahead of its front short of which it stops so as not to stand across another
+    /// lane (a crossing or a merge) when what it waits for stands `stopGap` metres on: the
+    /// way into a junction is taken only when it can be left. `stopGap` when it need not.
+    static float ShortOfCrossLanes(const TrafficCar& car, float stopGap);
+    /// The lanes of its streets other than its own (kept in the field while it looks).
+    static const std::vector<const TrafficLane*>& CrossLanes(const TrafficCar& car);
     /// The point of its way `metres` ahead of its front.
     static glm::vec2 PathPointAt(const TrafficCar& car, float metres);
     /// The ground its front sweeps from `from` to `to` metres ahead, as wide as its way.

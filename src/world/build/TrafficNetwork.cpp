@@ -62,6 +62,8 @@ size_t TrafficNetwork::Build(WorldSite& site)
                 lane->reverse = !forward;
                 lane->speedLimit = road.speedLimit;
                 lane->width = WorldSite::kLaneWidth;
+                // The highway is the main road: a city street's traffic gives way to it.
+                lane->priority = 1;
                 LaneEnd end { lane, &road, index, forward };
                 arriving[forward ? road.to : road.from].push_back(end);
                 leaving[forward ? road.from : road.to].push_back(end);

@@ -54,7 +54,7 @@ engine::TrafficLane* Lane(
         scene.CreateObject("P" + std::to_string(i), object)->transform().SetPosition(points[i]);
     auto* lane = object->Add<engine::TrafficLane>();
     lane->offset = 0.0f;
-    lane->speedLimit = 40.0f;
+    lane->speedLimit = 50.0f;
     return lane;
 }
 

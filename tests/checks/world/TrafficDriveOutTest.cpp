@@ -46,13 +46,15 @@ constexpr float kStep = 0.02f;
 // Two minutes of game time; a shorter drive under the sanitizers, which run ten times slower,
 // but long enough to be past the first junction, where the rig may stand up to about 20 s.
 constexpr float kSeconds = testing_support::kSanitized ? 45.0f : 120.0f;
-// Wanted: 1.5 km. The rig cannot overtake, and on the one-lane-each-way roads out of the yards
-// it ends up in a queue of computer vehicles as dense as the spawner keeps them (30 a kilometre
-// of lane, a 1.4 s headway: 25-45 km/h), and at the first junction it may stand for up to about
-// 20 s while trucks with trailers turn through it; so it makes 0.8-1.25 km. This holds the rig
-// is never trapped at the first junctions (it was, at about 90 m, before) and moves on with the
-// traffic.
-constexpr float kLeastMetres = testing_support::kSanitized ? 100.0f : 750.0f;
+// Wanted: 1.5 km in two minutes, town at 50 km/h and the highway at the driver's 65 km/h with
+// the traffic flowing (on empty roads the rig makes 1.8-1.97 km alone, 1.56-1.83 km with the
+// 40 t trailer). Not there yet: alone it makes 1.31-1.92 km, held longest where it queues
+// behind the traffic at the yard junctions of Quebec and Ottawa; with the trailer 0.98-1.77 km,
+// as vehicles now keep out of the wide rig's turns and lane and wait for it to pass. The bars
+// hold what every run reaches, with a margin. Under the sanitizers the drive lasts only 45 s,
+// in which no rig gets far: there it must only be past the first junction, out of the yard.
+constexpr float kLeastMetresAlone = testing_support::kSanitized ? 100.0f : 1250.0f;
+constexpr float kLeastMetresWithTrailer = testing_support::kSanitized ? 100.0f : 900.0f;
 // Computer vehicles keep clear of the ground the rig sweeps over its next physics steps and never
 // swing a trailer into it, so they never move into it. What is left is the rig itself touching a
 // standing vehicle by a centimetre or two (the lane keeper below cuts a bend a little, and it
@@ -240,6 +242,13 @@ struct DriveResult {
     float longestWait = 0.0f;
     int vehicles = 0;
     int recycled = 0;
+    float standing = 0.0f; ///< seconds the rig stood (under 0.5 m/s)
+    float longestStand = 0.0f; ///< the longest of those stands, without a break
+    float longestStandAt = 0.0f; ///< metres along the route where it began
+    float heldByTraffic = 0.0f; ///< seconds the driver wanted less speed for a vehicle ahead than for the way
+    /// Computer vehicles' mean speed (m/s) on city streets and on highways, over every frame.
+    double citySpeed = 0.0, highwaySpeed = 0.0;
+    double citySamples = 0.0, highwaySamples = 0.0;
 };
 
 const std::array<std::string_view, 9> kCities = [] {
@@ -299,12 +308,15 @@ protected:
         auto* spawner = truck->GetInChildren<engine::TrafficSpawner>(true);
         if (spawner) {
             spawner->maxVehicles = std::max(spawner->maxVehicles, 30);
+            // How far the rig gets on empty roads: what the traffic costs it, by difference.
+            if (std::getenv("DRIVEOUT_NO_TRAFFIC")) spawner->maxVehicles = 0;
         }
         GameObject* spawn = scene->Find("Areas/SpawnPoints/" + city + "/TruckSpawn");
         glm::vec3 start = spawn->transform().position();
         glm::vec3 heading = spawn->transform().forward();
         Route route = PlanRoute(*scene, city, start, heading);
-        EXPECT_GT(route.Length(), kLeastMetres) << city << ": the route out is too short to drive";
+        EXPECT_GT(route.Length(), std::max(kLeastMetresAlone, kLeastMetresWithTrailer))
+            << city << ": the route out is too short to drive";
 
         if (std::getenv("DRIVEOUT_DEBUG")) {
             std::printf("  spawn (%.1f, %.1f) heading (%.2f, %.2f) route %.0f m:", start.x, start.z, heading.x,
@@ -317,6 +329,7 @@ protected:
         if (GameObject* hitched = drive->Trailer()) rig.push_back(Part::Of(*hitched));
 
         float along = 0.0f;
+        float stand = 0.0f, standFrom = 0.0f;
         int frames = static_cast<int>(kSeconds / kStep + 0.5f);
         std::vector<std::vector<Box>> boxes;
         std::vector<const engine::TrafficCar*> cars;
@@ -352,6 +365,8 @@ protected:
                 float bend = std::sqrt(kSideAcceleration * radius);
                 wanted = std::min(wanted, std::sqrt(bend * bend + 2.0f * kBendBrake * std::max(0.0f, s - 5.0f)));
             }
+            const float forTheWay = wanted;
+            const engine::TrafficCar* braker = nullptr; ///< what the driver brakes for, if anything
             // Whatever stands or drives on the way ahead: room to brake down to its speed.
             const Box& own = rig.front().Now();
             // As wide as the rig's widest part: a low-loader is wider than its tractor.
@@ -373,21 +388,54 @@ protected:
                             float theirSpeed
                                 = std::max(0.0f, car->speed * glm::dot(Unit(Flat(car->Forward())), probes[k].axis));
                             if (room < 2.0f) theirSpeed = 0.0f;
-                            wanted = std::min(wanted, std::sqrt(theirSpeed * theirSpeed + 2.0f * kBrake * room));
+                            float forThem = std::sqrt(theirSpeed * theirSpeed + 2.0f * kBrake * room);
+                            if (forThem < wanted) braker = car;
+                            wanted = std::min(wanted, forThem);
                             break;
                         }
                     }
                 }
             }
-            if (std::getenv("DRIVEOUT_DEBUG") && (frame % 250 == 0 || (frame < 500 && frame % 25 == 0))) {
+            const char* window = std::getenv("DRIVEOUT_WINDOW");
+            float windowFrom = window ? std::strtof(window, nullptr) : -1.0f;
+            bool inWindow
+                = window && frame * kStep >= windowFrom && frame * kStep <= windowFrom + 4.0f && frame % 5 == 0;
+            if (std::getenv("DRIVEOUT_DEBUG") && (inWindow || frame % 250 == 0 || (frame < 500 && frame % 25 == 0))) {
+                if (inWindow)
+                    for (const Part& part : rig) {
+                        Box b = part.Now();
+                        std::printf("    rig part (%.2f, %.2f) axis (%.3f, %.3f) half %.2f x %.2f\n", b.centre.x,
+                            b.centre.y, b.axis.x, b.axis.y, b.halfLength, b.halfWidth);
+                    }
+                if (inWindow)
+                    for (const engine::TrafficCar* car : engine::TrafficCar::Active()) {
+                        if (glm::distance(Flat(car->Position()), position) > 30.0f) continue;
+                        for (const Box& b : BoxesOf(*car))
+                            std::printf("    box of %s: (%.2f, %.2f) axis (%.3f, %.3f) half %.2f x %.2f\n",
+                                car->gameObject().Name().c_str(), b.centre.x, b.centre.y, b.axis.x, b.axis.y,
+                                b.halfLength, b.halfWidth);
+                    }
                 std::printf("  t %5.1f along %6.1f speed %5.1f wanted %5.1f steer %5.2f at (%.1f, %.1f) facing (%.2f, "
                             "%.2f) target (%.1f, %.1f)\n",
                     frame * kStep, along, speed, wanted, controller->steerInput, position.x, position.y, forward.x,
                     forward.y, target.x, target.y);
+                if (braker) std::printf("    braking for %s\n", Describe(*braker).c_str());
                 for (const engine::TrafficCar* car : engine::TrafficCar::Active())
                     if (glm::distance(Flat(car->Position()), position) < (std::getenv("DRIVEOUT_FAR") ? 250.0f : 30.0f))
                         std::printf("    %s wait %.1f ahead %d\n", Describe(*car).c_str(), car->PlayerWait(),
                             car->BlockedByPlayer() ? 1 : 0);
+            }
+            if (wanted < forTheWay - 0.5f && speed < forTheWay - 0.5f) result.heldByTraffic += kStep;
+            if (speed < 0.5f) {
+                if (stand == 0.0f) standFrom = along;
+                stand += kStep;
+                result.standing += kStep;
+                if (stand > result.longestStand) {
+                    result.longestStand = stand;
+                    result.longestStandAt = standFrom;
+                }
+            } else {
+                stand = 0.0f;
             }
             controller->throttleInput = speed < wanted - 0.5f ? 1.0f : 0.0f;
             controller->brakeInput = speed > wanted + 0.5f ? std::clamp((speed - wanted) * 0.3f, 0.1f, 1.0f) : 0.0f;
@@ -401,6 +449,11 @@ protected:
                 cars.push_back(car);
                 boxes.push_back(BoxesOf(*car));
                 result.longestWait = std::max(result.longestWait, car->PlayerWait());
+                if (const engine::TrafficLane* on = car->lane.get()) {
+                    bool city = on->road.get() == nullptr;
+                    (city ? result.citySpeed : result.highwaySpeed) += car->speed;
+                    (city ? result.citySamples : result.highwaySamples) += 1.0;
+                }
             }
             std::vector<Box> player;
             for (const Part& part : rig)
@@ -434,19 +487,25 @@ protected:
         return result;
     }
 
-    static void DriveEverySeed(const std::string& city, const std::string& trailer, std::vector<uint32_t> seeds)
+    static void DriveEverySeed(
+        const std::string& city, const std::string& trailer, std::vector<uint32_t> seeds, float leastMetres)
     {
         if (!scene || !drive) GTEST_SKIP() << "no world yet";
         if (testing_support::kSanitized) seeds.resize(1);
         for (uint32_t seed : seeds) {
             DriveResult r = Drive(city, trailer, seed);
-            std::printf("drive-out %-10s %-10s seed %2u: %6.0f m, %2d vehicles, %3d recycled, longest wait behind "
-                        "the rig %4.1f s, deepest overlap %.3f m, deepest contact with the rig %.3f m\n",
+            std::printf(
+                "drive-out %-10s %-10s seed %2u: %6.0f m, %2d vehicles, %3d recycled, longest wait behind "
+                "the rig %4.1f s, deepest overlap %.3f m, deepest contact with the rig %.3f m; the rig stood "
+                "%.0f s (longest %.0f s at %.0f m), was held by traffic %.0f s; traffic at %.0f km/h in town, %.0f "
+                "km/h on the highway\n",
                 city.c_str(), trailer.empty() ? "no trailer" : trailer.c_str(), seed, r.metres, r.vehicles, r.recycled,
-                r.longestWait, r.deepestOverlap, r.deepestPlayerContact);
+                r.longestWait, r.deepestOverlap, r.deepestPlayerContact, r.standing, r.longestStand, r.longestStandAt,
+                r.heldByTraffic, 3.6 * r.citySpeed / std::max(r.citySamples, 1.0),
+                3.6 * r.highwaySpeed / std::max(r.highwaySamples, 1.0));
             EXPECT_LT(r.deepestPlayerContact, kMostRigContact) << city << " seed " << seed << ": " << r.contactWhat;
             std::fflush(stdout);
-            EXPECT_GE(r.metres, kLeastMetres) << city << " seed " << seed << ": the rig was held up";
+            EXPECT_GE(r.metres, leastMetres) << city << " seed " << seed << ": the rig was held up";
             EXPECT_LE(r.deepestOverlap, 0.0f) << city << " seed " << seed << ": " << r.overlapWhat;
             EXPECT_LT(r.longestWait, kLongestWait) << city << " seed " << seed;
         }
@@ -459,7 +518,7 @@ protected:
 
 TEST_P(TrafficDriveOut, TheTruckAloneGetsOutOfTheYardAndAwayThroughTraffic)
 {
-    DriveEverySeed(std::string(GetParam()), "", { 11, 22 });
+    DriveEverySeed(std::string(GetParam()), "", { 11, 22 }, kLeastMetresAlone);
 }
 
 TEST_P(TrafficDriveOut, TheTruckWithA40TonneTrailerGetsOutOfTheYardAndAwayThroughTraffic)
@@ -467,7 +526,7 @@ TEST_P(TrafficDriveOut, TheTruckWithA40TonneTrailerGetsOutOfTheYardAndAwayThroug
     // One seed with the trailer (the two above already vary the traffic); under the sanitizers
     // only Vancouver's.
     if (testing_support::kSanitized && GetParam() != "Vancouver") GTEST_SKIP() << "one city under the sanitizers";
-    DriveEverySeed(std::string(GetParam()), "Overweight", { 44 });
+    DriveEverySeed(std::string(GetParam()), "Overweight", { 44 }, kLeastMetresWithTrailer);
 }
 
 INSTANTIATE_TEST_SUITE_P(

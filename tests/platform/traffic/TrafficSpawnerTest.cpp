@@ -145,6 +145,31 @@ TEST_F(TrafficSpawnerTest, FortyVehiclesDriveTheCheckWorldForTenMinutes)
     EXPECT_EQ(spawner->created, 40);
 }
 
+TEST_F(TrafficSpawnerTest, NewVehiclesNeverAppearInTheViewNearerThanItsLimit)
+{
+    TrafficSpawner* spawner = LaneWithSpawner();
+    spawner->density = 25.0f;
+    spawner->spawnRadius = 200.0f;
+    spawner->minSpawnInView = 150.0f;
+    // The player looks up the lane (+z) from the truck.
+    engine::GameObject* eye = scene->CreateObject("Eye");
+    eye->transform().SetPosition({ 0, 2, 495 });
+    spawner->viewer = eye;
+    spawner->gameObject().SetActive(true);
+    for (int pass = 0; pass < 5; ++pass)
+        spawner->Pass();
+    std::vector<TrafficCar*> cars = Driving(*spawner);
+    ASSERT_FALSE(cars.empty());
+    int behind = 0, farAhead = 0;
+    for (const TrafficCar* car : cars) {
+        float along = car->Position().z - 500.0f;
+        EXPECT_FALSE(along > 0.0f && along < 150.0f) << "a car appeared " << along << " m ahead, in view";
+        (along < 0.0f ? behind : farAhead) += 1;
+    }
+    EXPECT_GT(behind, 0) << "out of view the nearer limit holds";
+    EXPECT_GT(farAhead, 0) << "in view they still appear, far off";
+}
+
 TEST_F(TrafficSpawnerTest, RecyclesVehiclesRatherThanMakingNewOnes)
 {
     engine::Scene& loaded = LoadWorld();
