@@ -154,6 +154,23 @@ protected:
             limit);
     }
 
+    static constexpr float kShiftLimit = 5.0f; ///< s a standing truck may take to shift into reverse
+    /// Brakes, takes the pedals from the keys and shifts into reverse; the seconds it took,
+    /// more than kShiftLimit when the gearbox never got there.
+    float IntoReverse(engine::TruckController& truck)
+    {
+        truck.AIController = true;
+        truck.throttleInput = 0.0f;
+        truck.brakeInput = 1.0f;
+        truck.ChangingGear(-1);
+        float elapsed = 0.0f;
+        while ((truck.direction > 0 || truck.changingGear) && elapsed <= kShiftLimit) {
+            Frame();
+            elapsed += kStep;
+        }
+        return elapsed;
+    }
+
     /// Backs the truck up so that `reference` (a point of the rig) runs along the line through
     /// `target` in the direction -`axis`, at a walking pace, until `done` holds. A driver's short
     /// reverse: steering by the point a few metres further back on the line. Game seconds, or
@@ -163,16 +180,8 @@ protected:
     {
         Release();
         engine::TruckController& truck = *Truck();
-        truck.AIController = true;
-        truck.throttleInput = 0.0f;
-        truck.brakeInput = 1.0f;
-        truck.ChangingGear(-1);
-        float elapsed = 0.0f;
-        while (truck.direction > 0 || truck.changingGear) {
-            Frame();
-            elapsed += kStep;
-            if (elapsed > 5.0f) return limit + 1.0f;
-        }
+        float elapsed = IntoReverse(truck);
+        if (elapsed > kShiftLimit) return limit + 1.0f;
         axis.y = 0.0f;
         axis = glm::normalize(axis);
         while (!done()) {
@@ -329,16 +338,8 @@ protected:
     {
         Release();
         engine::TruckController& truck = *Truck();
-        truck.AIController = true;
-        truck.throttleInput = 0.0f;
-        truck.brakeInput = 1.0f;
-        truck.ChangingGear(-1);
-        float elapsed = 0.0f;
-        while (truck.direction > 0 || truck.changingGear) {
-            Frame();
-            elapsed += kStep;
-            if (elapsed > 5.0f) return limit + 1.0f;
-        }
+        float elapsed = IntoReverse(truck);
+        if (elapsed > kShiftLimit) return limit + 1.0f;
         axis.y = 0.0f;
         axis = glm::normalize(axis);
         const float trailerLength = 9.8f; // coupling to the trailer's middle axle
