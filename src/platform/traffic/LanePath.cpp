@@ -72,6 +72,27 @@ void LanePath::BuildFromPoints(std::vector<glm::vec3> input, bool isClosed)
     }
     if (closed) running += glm::distance(points.back(), points.front());
     totalLength = running;
+    for (size_t first = 0; first < PieceCount(); first += kChunk) {
+        Chunk chunk { points[first], points[first] };
+        for (size_t piece = first; piece < std::min(first + kChunk, PieceCount()); ++piece) {
+            chunk.low = glm::min(chunk.low, glm::min(points[piece], PieceEnd(piece)));
+            chunk.high = glm::max(chunk.high, glm::max(points[piece], PieceEnd(piece)));
+        }
+        chunks.push_back(chunk);
+    }
+}
+
+template <class Visit, class Best> void LanePath::ForNearPieces(const glm::vec3& world, Best best, Visit visit) const
+{
+    // A margin over the box's distance keeps a piece that rounding would put a hair nearer.
+    constexpr float kMargin = 1e-3f;
+    for (size_t c = 0; c < chunks.size(); ++c) {
+        const glm::vec3 nearest = glm::clamp(world, chunks[c].low, chunks[c].high);
+        if (glm::distance(nearest, world) > best() + kMargin) continue;
+        const size_t first = c * kChunk;
+        for (size_t piece = first; piece < std::min(first + kChunk, PieceCount()); ++piece)
+            visit(piece);
+    }
 }
 
 void LanePath::Clear()
@@ -81,6 +102,7 @@ void LanePath::Clear()
     closed = false;
     totalLength = 0.0f;
     lowCorner = highCorner = glm::vec3(0.0f);
+    chunks.clear();
 }
 
 float LanePath::Wrap(float distance) const
@@ -123,14 +145,16 @@ float LanePath::NearestDistance(const glm::vec3& world) const
     if (Empty()) return 0.0f;
     float best = std::numeric_limits<float>::infinity();
     float bestDistance = 0.0f;
-    for (size_t piece = 0; piece < PieceCount(); ++piece) {
-        float share = 0.0f;
-        float away = DistanceToPiece(world, points[piece], PieceEnd(piece), share);
-        if (away < best) {
-            best = away;
-            bestDistance = starts[piece] + share * glm::distance(points[piece], PieceEnd(piece));
-        }
-    }
+    ForNearPieces(
+        world, [&] { return best; },
+        [&](size_t piece) {
+            float share = 0.0f;
+            float away = DistanceToPiece(world, points[piece], PieceEnd(piece), share);
+            if (away < best) {
+                best = away;
+                bestDistance = starts[piece] + share * glm::distance(points[piece], PieceEnd(piece));
+            }
+        });
     return bestDistance;
 }
 
@@ -139,10 +163,12 @@ float LanePath::DistanceFrom(const glm::vec3& world) const
     if (points.empty()) return std::numeric_limits<float>::infinity();
     if (Empty()) return glm::distance(world, points.front());
     float best = std::numeric_limits<float>::infinity();
-    for (size_t piece = 0; piece < PieceCount(); ++piece) {
-        float share = 0.0f;
-        best = std::min(best, DistanceToPiece(world, points[piece], PieceEnd(piece), share));
-    }
+    ForNearPieces(
+        world, [&] { return best; },
+        [&](size_t piece) {
+            float share = 0.0f;
+            best = std::min(best, DistanceToPiece(world, points[piece], PieceEnd(piece), share));
+        });
     return best;
 }
 

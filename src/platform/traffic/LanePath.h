@@ -54,6 +54,19 @@ private:
     float totalLength = 0.0f;
     glm::vec3 lowCorner { 0.0f };
     glm::vec3 highCorner { 0.0f };
+
+    /// The pieces in runs of kChunk, each with the box round it: a distance query skips every
+    /// run whose box lies further than the nearest piece found so far, so a long highway lane
+    /// costs a few dozen box tests instead of thousands of piece tests.
+    static constexpr size_t kChunk = 16;
+    struct Chunk {
+        glm::vec3 low { 0.0f };
+        glm::vec3 high { 0.0f };
+    };
+    std::vector<Chunk> chunks;
+    /// Calls `visit(piece)` for the pieces of every run that may hold one nearer `world` than
+    /// `best()` (re-read as it falls), in piece order.
+    template <class Visit, class Best> void ForNearPieces(const glm::vec3& world, Best best, Visit visit) const;
 };
 
 } // namespace engine
