@@ -177,11 +177,14 @@ float LanePath::LengthWithin(const glm::vec3& centre, float radius) const
     if (Empty() || !MayReach(centre, radius)) return 0.0f;
     float total = 0.0f;
     float radiusSquared = radius * radius;
-    for (size_t piece = 0; piece < PieceCount(); ++piece) {
-        glm::vec3 middle = (points[piece] + PieceEnd(piece)) * 0.5f;
-        glm::vec3 away = middle - centre;
-        if (glm::dot(away, away) <= radiusSquared) total += glm::distance(points[piece], PieceEnd(piece));
-    }
+    // A run whose box lies beyond the ball holds no piece whose middle lies in it.
+    ForNearPieces(
+        centre, [radius] { return radius; },
+        [&](size_t piece) {
+            glm::vec3 middle = (points[piece] + PieceEnd(piece)) * 0.5f;
+            glm::vec3 away = middle - centre;
+            if (glm::dot(away, away) <= radiusSquared) total += glm::distance(points[piece], PieceEnd(piece));
+        });
     return total;
 }
 
