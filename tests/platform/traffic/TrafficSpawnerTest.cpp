@@ -7,6 +7,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/traffic/TrafficFixture.h"
+#include "support/ProgramRun.h"
 
 using engine::TrafficCar;
 using engine::TrafficLane;
@@ -61,7 +62,10 @@ TEST_F(TrafficSpawnerTest, FortyVehiclesDriveTheCheckWorldForTenMinutes)
     std::map<uint32_t, Front> fronts;
     int overlaps = 0, offLane = 0, redRuns = 0, badPlacements = 0, waitsAtRed = 0, placements = 0;
     int leastAround = 1000, mostAround = 0;
-    const int steps = static_cast<int>(600.0f / kStep);
+    // Ten minutes of game time; three under the sanitizers, which run it several times slower
+    // (still long enough for vehicles to leave the radius and come back).
+    const float seconds = testing_support::kSanitized ? 180.0f : 600.0f;
+    const int steps = static_cast<int>(seconds / kStep);
     for (int step = 0; step < steps; ++step) {
         Step();
         std::vector<TrafficCar*> cars = Driving(*spawner);
