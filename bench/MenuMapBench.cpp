@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "OffscreenOptions.h"
 #include "TemporaryFolder.h"
 #include "data/Prefs.h"
 #include "jobs/JobList.h"
@@ -41,12 +42,7 @@ double ClockSeconds(clockid_t clock)
 void BM_MenuMapOffscreenFrame(benchmark::State& state)
 {
     bench::TemporaryFolder folder;
-    engine::AppOptions options;
-    options.scene = "Main";
-    options.offscreen = true;
-    options.dt = 1.0f / 60.0f;
-    options.seed = 1;
-    options.dataDir = folder.path;
+    engine::AppOptions options = bench::OffscreenOptions("Main", folder.path, 1);
     double worstCpu = 0.0, worstMain = 0.0, cpu = 0.0;
     int frames = 0;
     int64_t mapRenders = 0;

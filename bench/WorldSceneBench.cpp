@@ -21,6 +21,7 @@
 
 #include <epoxy/gl.h>
 
+#include "OffscreenOptions.h"
 #include "TemporaryFolder.h"
 #include "checks/world/WorldViews.h"
 #include "data/Custom.h"
@@ -53,6 +54,7 @@ std::string WorldScene()
     return std::filesystem::exists(engine::Paths::Asset("scenes/Main.json")) ? "Main" : "WorldDrive";
 }
 
+using bench::OffscreenOptions;
 using bench::TemporaryFolder;
 
 /// Saved state in a fresh temporary folder for the scene's components, removed afterwards.
@@ -281,12 +283,7 @@ void BM_WorldDriveOffscreenFrame(benchmark::State& state)
         if (each.level == level) target = each;
     std::string name = *target.name ? target.name : engine::QualitySettings::LevelAt(level).name;
     TemporaryFolder folder; // the run's saved state
-    engine::AppOptions options;
-    options.scene = "WorldDrive";
-    options.offscreen = true;
-    options.dt = 1.0f / 60.0f;
-    options.seed = 1;
-    options.dataDir = folder.path;
+    engine::AppOptions options = OffscreenOptions("WorldDrive", folder.path, 1);
     double wall = 0.0, cpu = 0.0, main = 0.0;
     int frames = 0;
     {
@@ -347,12 +344,7 @@ void BM_WorldDriveOffscreenFirstFrames(benchmark::State& state)
     std::vector<double> firsts, ratios, worstAt;
     for (auto _ : state) {
         TemporaryFolder folder;
-        engine::AppOptions options;
-        options.scene = "WorldDrive";
-        options.offscreen = true;
-        options.dt = 1.0f / 60.0f;
-        options.seed = 7;
-        options.dataDir = folder.path;
+        engine::AppOptions options = OffscreenOptions("WorldDrive", folder.path, 7);
         std::vector<double> frames;
         auto start = std::chrono::steady_clock::now();
         {
